@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Audio.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace platform {
+class Environment;
+}
+
+// The eight alarm sounds by name. Seven are sound files in the resources; the
+// eighth, "Beep", is the alert sound. Each file is read at most once per run,
+// at its first use, and kept.
+class SoundCatalogue {
+public:
+    struct Entry {
+        const char* name;     // as the user sees and the preferences store it
+        const char* resource; // the resource's name; empty for the alert sound
+        const char* file;     // file name in the resources' sounds folder; empty for the alert sound
+    };
+    static constexpr std::array<Entry, 8> entries{{
+        {"Alarm", "Alarm", "Alarm.wav"},
+        {"Alien", "Alien", "Alien.wav"},
+        {"Beep", "", ""},
+        {"Easy Does It", "Easy", "EasyDoesIt.wav"},
+        {"Rooster", "Rooster", "Rooster.wav"},
+        {"Siren", "Siren", "Siren.wav"},
+        {"Submarine", "Submarine", "Submarine.wav"},
+        {"Watch", "Watch", "Watch.wav"},
+    }};
+    static constexpr int beepIndex = 2;
+
+    SoundCatalogue(platform::AudioOutput* audio, const platform::Environment* environment)
+        : audio(audio), environment(environment) {}
+
+    // Index of the first entry whose name equals `name`, letter case ignored; -1 for none.
+    static int match(const QString& name);
+
+    // Starts the sound for `name`: a file sound loops until stop(), "Beep" sounds
+    // once, any other name plays nothing. A file that cannot be had sounds the
+    // alert instead, so a ring is never silent for a broken file. Returns
+    // whether an audio output is open (true when nothing was to be played).
+    bool start(const QString& name);
+
+    // Stops whatever plays, whichever name started it.
+    void stop();
+
+    // The sound of entry `index`, reading its file at the first request only; null when it cannot be had.
+    std::shared_ptr<const platform::SoundClip> sound(int index);
+
+    // How often the file of entry `index` has been read, for tests.
+    int reads(int index) const { return slots[size_t(index)].reads; }
+
+private:
+    struct Slot {
+        bool loaded = false;
+        std::shared_ptr<const platform::SoundClip> permaSound;
+        int reads = 0;
+    };
+    platform::AudioOutput* audio;
+    const platform::Environment* environment;
+    std::array<Slot, entries.size()> slots;
+};

@@ -1,0 +1,76 @@
+#include "alarm/AlarmCrossing.h"
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
+#include "core/App.h"
+#include "core/RoutineTrace.h"
+#include "platform/qt/LineBreakLabel.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+void App::enableAlarmTimer(Timer1& timer) {
+    timer.setPeriod(1000);
+    timer.setRepeating(true);
+    timer.setEnabled(true);
+    // An alarm time the clock has already passed does not ring now.
+    alarmCheckedUpTo = plat.clock->now().toMSecsSinceEpoch();
+}
+
+void App::App5TimerElapsed() {
+    TW_ROUTINE("App.App5TimerElapsed%void()");
+    const QDateTime now = plat.clock->now();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const bool reached = alarmTimeCrossed(alarmCheckedUpTo, nowMs, pHour, pMinute, pSecond);
+    alarmCheckedUpTo = nowMs;
+
+    if (!reached) {
+        App1Darkmode();
+        const QDateTime ahead = now.addSecs(60);
+        if (sm)
+            sm->update();
+        if (ahead.time().hour() == pHour && ahead.time().minute() == pMinute)
+            setStatusImage(wo);
+        si->setEnabled(true);
+        return;
+    }
+
+    if (timeralarm)
+        timeralarm->stop();
+    setStatusImage(wr);
+    const bool audible = sounds().start(pSound);
+    setStatusImage(wx);
+    setMenuTitle(1, QStringLiteral("Elapsed at ") + timeText());
+
+    WindowDialog& dialog = WindowDialog::instance();
+    if (pSnooze > 0) {
+        const QString unit = pSnooze == 1 ? QStringLiteral("minute...") : QStringLiteral("minutes...");
+        dialog.Label1->setText(convertEncodeUTF8(dialog.Label1->text() + lf + lf +
+                                                 QStringLiteral("Alternatively, you can snooze the alarm for ") +
+                                                 QString::number(pSnooze) + QStringLiteral(" ") + unit));
+        dialog.PushSnooze->setVisible(true);
+        dialog.PushSnooze->setEnabled(true);
+        dialog.PushStop->move(215, dialog.PushStop->y());
+    } else {
+        dialog.PushSnooze->setVisible(false);
+        dialog.PushSnooze->setEnabled(false);
+        dialog.PushStop->move(125, dialog.PushStop->y());
+    }
+    // The ring is shown even when it cannot be heard; the output keeps trying.
+    dialog.LabelNoSound->setVisible(!audible);
+    plat.audio->setOutputChanged([](bool open) {
+        if (WindowDialog* shown = WindowDialog::ifOpen())
+            shown->LabelNoSound->setVisible(!open);
+    });
+
+    plat.desktop->bringAppToFront();
+    plat.desktop->activateWindow(&dialog);
+
+    timerext.reset();
+    timerext = std::make_unique<Timer1>();
+    timerext->setPeriod(300000);
+    timerext->setRepeating(false);
+    timerext->setEnabled(true);
+    si->setEnabled(true);
+}

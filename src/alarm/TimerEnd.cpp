@@ -1,0 +1,46 @@
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
+#include "core/App.h"
+#include "core/RoutineTrace.h"
+
+namespace {
+void stopTimeOut(std::unique_ptr<Timer1>& timer) {
+    if (timer)
+        timer->stop();
+}
+} // namespace
+
+void App::App6TimerStop() {
+    TW_ROUTINE("App.App6TimerStop%void()");
+    sounds().stop();
+    setStatusImage(wb);
+    setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
+    setMenuTitle(2, QStringLiteral("Start alarm clock"));
+    WindowDialog::closeDialog();
+    stopTimeOut(timerext);
+}
+
+void App::App6TimerSnooze() {
+    TW_ROUTINE("App.App6TimerSnooze%void()");
+    sounds().stop();
+    // Now plus the snooze length, to the second, carried into the hour and the day.
+    const QTime snoozed = plat.clock->now().addSecs(pSnooze * 60).time();
+    pHour = snoozed.hour();
+    pMinute = snoozed.minute();
+    pSecond = snoozed.second();
+    timeralarm = std::make_unique<Timer1>();
+    enableAlarmTimer(*timeralarm);
+    setStatusImage(wg);
+    setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
+    WindowDialog::closeDialog();
+    stopTimeOut(timerext);
+}
+
+void App::App7TimerExtension() {
+    TW_ROUTINE("App.App7TimerExtension%void()");
+    sounds().stop();
+    setStatusImage(wo);
+    WindowDialog::closeDialog();
+    stopTimeOut(timerext);
+}

@@ -1,0 +1,128 @@
+#include "alarm/WindowDialog.h"
+
+#include "core/App.h"
+#include "core/EntryGuard.h"
+#include "platform/qt/LineBreakLabel.h"
+#include "statusmenu/PictureCache.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<WindowDialog> openDialog;
+constexpr int dialogWidth = 350;
+constexpr int dialogHeight = 185;
+} // namespace
+
+WindowDialog& WindowDialog::instance() {
+    if (!openDialog) {
+        openDialog = new WindowDialog;
+        openDialog->show();
+    }
+    return *openDialog;
+}
+
+WindowDialog* WindowDialog::ifOpen() { return openDialog.data(); }
+
+void WindowDialog::closeDialog() {
+    WindowDialog* dialog = openDialog.data();
+    if (dialog == nullptr)
+        return;
+    openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
+    dialog->closing = true;
+    dialog->close();
+}
+
+WindowDialog::WindowDialog()
+    // Borderless and in front of every window, so a ring is seen whatever else is open.
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("(Timer elapsed)"));
+    setFixedSize(dialogWidth, dialogHeight);
+    setModal(false);
+
+    CanvasIcon = new QWidget(this);
+    CanvasIcon->setGeometry(36, 36, 72, 72);
+    CanvasIcon->setFocusPolicy(Qt::NoFocus);
+    CanvasIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    PushStop = new QPushButton(QStringLiteral("Stop"), this);
+    PushStop->setGeometry(215, 146, 100, 20);
+    PushStop->setDefault(true);
+    connect(PushStop, &QPushButton::clicked, this, [this] { PushStop_Action(); });
+
+    Label1 = new LineBreakLabel(this);
+    Label1->setGeometry(120, 36, 210, 72);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    QPalette black = Label1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(black);
+    Label1->setText(QStringLiteral("\rYour alarm clock time\rhas been reached...!"));
+
+    PushSnooze = new QPushButton(QStringLiteral("Snooze"), this);
+    PushSnooze->setGeometry(36, 146, 100, 20);
+    PushSnooze->setEnabled(false);
+    PushSnooze->setAutoDefault(false);
+    connect(PushSnooze, &QPushButton::clicked, this, [this] { PushSnooze_Action(); });
+
+    LabelNoSound = new QLabel(QStringLiteral("No sound output is available."), this);
+    LabelNoSound->setGeometry(20, 118, 310, 20);
+    LabelNoSound->setAlignment(Qt::AlignCenter);
+    QPalette red = LabelNoSound->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    LabelNoSound->setPalette(red);
+    LabelNoSound->hide();
+
+    if (hasApp()) {
+        const QSize screen = theApp().platform().desktop->mainScreenSize();
+        move((screen.width() - dialogWidth) / 2, (screen.height() - dialogHeight) / 2);
+    }
+}
+
+void WindowDialog::PushStop_Action() {
+    runEntry("WindowDialog.PushStop_Action%void()", [] { theApp().App6TimerStop(); });
+}
+
+void WindowDialog::PushSnooze_Action() {
+    runEntry("WindowDialog.PushSnooze_Action%void()", [] { theApp().App6TimerSnooze(); });
+}
+
+void WindowDialog::paintEvent(QPaintEvent*) {
+    runEntry("WindowDialog.Event_Paint%void(Graphics)", [this] { Event_Paint(); });
+}
+
+void WindowDialog::Event_Paint() {
+    QPainter painter(this);
+    // No title bar or frame: a thin edge keeps the window apart from what lies behind it.
+    painter.setPen(QColor(0, 0, 0, 90));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QImage picture = theApp().pictures().VuduvoWGreen();
+    if (!picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(CanvasIcon->geometry(), picture);
+    }
+}
+
+void WindowDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape would close a dialog; this one ends only by its buttons or the time-out.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void WindowDialog::closeEvent(QCloseEvent* event) {
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

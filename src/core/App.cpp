@@ -1,0 +1,65 @@
+#include "core/App.h"
+
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+#include "core/Errors.h"
+#include "statusmenu/MenuRow.h"
+#include "statusmenu/PictureCache.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+App* current = nullptr;
+}
+
+App::App(const platform::Platform& platform)
+    : plat(platform), soundCatalogue(std::make_unique<SoundCatalogue>(platform.audio, platform.environment)),
+      pictureCache(std::make_unique<PictureCache>(platform.environment)) {
+    current = this;
+}
+
+App::~App() {
+    // Timers and menu entries call back into the application; stop them first.
+    timeralarm.reset();
+    timerext.reset();
+    if (current == this)
+        current = nullptr;
+}
+
+App& theApp() {
+    if (current == nullptr)
+        throw NilObjectError(QStringLiteral("no application object"));
+    return *current;
+}
+
+bool hasApp() {
+    return current != nullptr;
+}
+
+QString App::twoDigits(qint64 n) const {
+    return (zeros + QString::number(n)).right(2);
+}
+
+QString App::fourDigits(qint64 n) const {
+    return (zeros + QString::number(n)).right(4);
+}
+
+QString App::timeText() const {
+    return twoDigits(pHour) + QLatin1Char(':') + twoDigits(pMinute) + QLatin1Char(':') + twoDigits(pSecond);
+}
+
+void App::setMenuTitle(int index, const QString& title) {
+    if (!sm)
+        throw NilObjectError(QStringLiteral("the status menu does not exist"));
+    const QList<QAction*> entries = sm->actions();
+    if (index < 0 || index >= entries.size())
+        throw OutOfBoundsError(QStringLiteral("no status-menu entry at index %1").arg(index));
+    entries.at(index)->setText(title);
+}
+
+void App::setStatusImage(const platform::StatusImagePtr& image) {
+    if (!si)
+        throw NilObjectError(QStringLiteral("the status item does not exist"));
+    si->setImage(image);
+}

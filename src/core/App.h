@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class MenuRow;
+class Timer1;
+class SoundCatalogue;
+class PictureCache;
+struct ErrorInfo;
+
+// The application object: the one owner of all program state (the record
+// below) and of all program logic. Each operation is defined in the folder of
+// its subsystem; this declaration is the table of contents.
+//
+// Unlike a desktop framework's application class it is not the Qt
+// application itself: tests build a fresh App on fakes for every case, and Qt
+// allows only one QApplication per process.
+class App {
+public:
+    explicit App(const platform::Platform& platform);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // ---- The record, in its declared order. Nothing has a default value:
+    // integers are 0, texts empty, flags false and objects absent until start-up.
+    std::unique_ptr<QMenu> sm;                // the status item's drop-down menu
+    std::unique_ptr<platform::StatusItem> si; // the icon in the status bar
+    std::unique_ptr<QAction> ss;              // the separator of the status menu
+    std::unique_ptr<MenuRow> SMchange;        // entry 0, "Change alarm time..."
+    std::unique_ptr<MenuRow> SMactive;        // entry 2, the start/stop entry
+    QString tb;                               // tab
+    QString cr;                               // carriage return
+    QString lf;                               // line feed
+    QString esc;                              // the character of code 28
+    QString lv;                               // the version wording
+    QString itsite;                           // the maker's web site
+    QString emailaddr;                        // the feedback link
+    QString prefsname;                        // the preferences file's name
+    QString prefsfile;                        // path of the preferences file; empty when there is none
+    QString pVersion;                         // version text last read from the preferences
+    qint64 pVisits = 0;                       // start count
+    qint64 pHour = 0;                         // alarm hour, 0 to 23
+    qint64 pMinute = 0;                       // alarm minute, 0 to 59
+    QString pSound;                           // alarm sound name
+    QString pLast;                            // time stamp last read from the preferences
+    qint64 wal = 0;                           // settings window left
+    qint64 wah = 0;                           // settings window height
+    qint64 waw = 0;                           // settings window width
+    qint64 wat = 0;                           // settings window top
+    QString zeros;                            // ten "0", for zero padding
+    QString spaces;                           // sixteen blanks
+    std::unique_ptr<MenuRow> SMset;           // entry 1, the status line
+    std::unique_ptr<Timer1> timeralarm;       // the alarm timer
+    std::unique_ptr<MenuRow> SMheader;        // entry 4, the About entry
+    bool wAlarmClock = false;                 // the settings window is open and placed
+    qint64 pSnooze = 0;                       // snooze length in minutes; 0 is no snooze
+    qint64 pSecond = 0;                       // alarm second; never stored
+    platform::StatusImagePtr wb;              // idle icon
+    platform::StatusImagePtr wo;              // alarm near, or ring unanswered
+    platform::StatusImagePtr wr;              // alarm moment
+    platform::StatusImagePtr wg;              // armed
+    platform::StatusImagePtr wx;              // ringing
+    bool fAdmin = false;                      // administrator flag
+    QString osName;                           // operating system name and version
+    QString osUser;                           // name of the user's home folder
+    std::unique_ptr<Timer1> timerext;         // the ring time-out timer
+
+    // ---- Operations, in the order of the class's table.
+    void Event_Open();
+    void Event_Close();
+    void Event_AppearanceChanged();
+    bool Event_UnhandledException(const ErrorInfo& error);
+    void App2MenuCreate();
+    void App1Definitions();
+    void PrefsWrite();
+    void PrefsRead();
+    void App9Quit();
+    void errorMsg(const QString& text);
+    QString getWindowCorners(const QString& prefix, qint64 top, qint64 left, qint64 height, qint64 width);
+    QString convertEncodeUTF8(const QString& text);
+    void App3WindowFill();
+    void App5TimerElapsed();
+    void App1Darkmode();
+    void App4MenuHandle(qint64 id);
+    void App4WindowHandle();
+    QString getOSversion();
+    void App0Init();
+    void App7TimerExtension();
+    void App6TimerStop();
+    void App6TimerSnooze();
+
+    // ---- Helpers shared by several subsystems.
+
+    // The alarm time as HH:MM:SS.
+    QString timeText() const;
+    // A number in two or four characters: the tail of `zeros` followed by its decimal text.
+    QString twoDigits(qint64 n) const;
+    QString fourDigits(qint64 n) const;
+    // Sets the title of a status-menu entry reached by its index in `sm`.
+    void setMenuTitle(int index, const QString& title);
+    // Sets the image of the status item, when there is one.
+    void setStatusImage(const platform::StatusImagePtr& image);
+    // Enables an alarm timer (1000 ms, repeating) and notes the moment from
+    // which its ticks look for the alarm time.
+    void enableAlarmTimer(Timer1& timer);
+
+    const platform::Platform& platform() const { return plat; }
+    SoundCatalogue& sounds() { return *soundCatalogue; }
+    PictureCache& pictures() { return *pictureCache; }
+
+    // Beyond the record: the wall-clock moment (ms since the epoch) up to which
+    // the alarm check has looked for the alarm time. A tick rings when the alarm
+    // time fell after this moment, so a late or missed tick still rings.
+    qint64 alarmCheckedUpTo = 0;
+
+private:
+    platform::Platform plat;
+    std::unique_ptr<SoundCatalogue> soundCatalogue;
+    std::unique_ptr<PictureCache> pictureCache;
+    bool opened = false;
+    bool closed = false;
+};
+
+// The global accessor of the one application object. (The class keeps the
+// name App; C++ cannot give the accessor the same name.)
+App& theApp();
+// Whether an application object exists.
+bool hasApp();

@@ -1,0 +1,21 @@
+#include "core/Application.h"
+
+#include "core/EntryGuard.h"
+#include "core/Version.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Tockwell"));
+    setApplicationDisplayName(QStringLiteral("Tockwell"));
+    setApplicationVersion(QString::fromLatin1(version::shortVersion));
+    setOrganizationName(QStringLiteral("Tockwell"));
+    setDesktopFileName(QStringLiteral("tockwell"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}

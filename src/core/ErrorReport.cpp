@@ -1,0 +1,82 @@
+#include "core/App.h"
+#include "core/EntryGuard.h"
+#include "core/Errors.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+QString App::convertEncodeUTF8(const QString& text) {
+    // Texts are held as Unicode already; there is nothing to convert or mark.
+    return text;
+}
+
+void App::errorMsg(const QString& text) {
+    TW_ROUTINE("App.errorMsg%void(String)");
+    if (!text.endsWith(QLatin1Char('!'))) {
+        plat.messageBox->show(convertEncodeUTF8(text));
+        return;
+    }
+    const QString fatal = text + lf + lf + QStringLiteral("Please report this unexpected error, thanks.") + lf +
+                          QStringLiteral("The program must unfortunately quit...");
+    plat.messageBox->show(convertEncodeUTF8(fatal));
+    // Ends at once: no orderly quit, so the preferences are not written.
+    plat.process->exit(-1);
+    throw ProcessEnded{};
+}
+
+bool App::Event_UnhandledException(const ErrorInfo& error) {
+    TW_ROUTINE("App.Event_UnhandledException%Boolean(RuntimeException)");
+    QString listing = QStringLiteral("Tockwell methods stack:") + QChar(10) + QChar(10);
+    QString routine;
+    for (const QString& entry : error.routines) {
+        const bool own = entry.startsWith(QStringLiteral("Tockwell"), Qt::CaseInsensitive) ||
+                         entry.startsWith(QStringLiteral("App."), Qt::CaseInsensitive);
+        if (own && routine.isEmpty()) {
+            const qsizetype mark = entry.indexOf(QLatin1Char('%'));
+            routine = mark < 0 ? QString() : entry.left(mark);
+        }
+        listing += entry + QChar(10);
+    }
+    if (fAdmin)
+        plat.clipboard->setText(listing);
+
+    QString description;
+    if (error.number != 0) {
+        description = QString::number(error.number) + QStringLiteral(" / '") + error.message + QStringLiteral("'");
+    } else {
+        QString word = QStringLiteral("Unhandled");
+        if (!error.kindWords.isEmpty())
+            word = error.kindWords.last();
+        description = word + QStringLiteral(" exception");
+    }
+    errorMsg(QStringLiteral("Tockwell bug in the subroutine '") + routine + QStringLiteral("':") + QChar(13) +
+             description + QStringLiteral("!"));
+    return false;
+}
+
+void reportCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const ProcessEnded&) {
+        return; // the process has ended; nothing more to report
+    } catch (...) {
+    }
+    ErrorInfo info;
+    try {
+        info = describeCurrentException(RoutineTrace::atError());
+    } catch (...) {
+    }
+    RoutineTrace::beginEntry();
+    if (!hasApp()) {
+        std::fprintf(stderr, "Tockwell: unexpected error before start-up: %s\n", qPrintable(info.message));
+        std::_Exit(255);
+    }
+    try {
+        theApp().Event_UnhandledException(info);
+    } catch (const ProcessEnded&) {
+    } catch (...) {
+        // The report itself failed (no message box could be shown): still end as a fatal error would.
+        std::fprintf(stderr, "Tockwell: unexpected error: %s\n", qPrintable(info.message));
+        theApp().platform().process->exit(-1);
+    }
+}

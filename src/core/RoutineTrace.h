@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+
+#include <exception>
+
+// The list of routines active when an error is raised, kept by the program
+// itself because C++ exceptions carry no such list. Every operation of App and
+// every handler of a window opens a RoutineScope under its qualified name
+// ("App.PrefsRead%void()"); a scope left by an exception records its name, so
+// the handler that catches the error still sees where it came from.
+class RoutineScope {
+public:
+    explicit RoutineScope(const char* entry) noexcept;
+    ~RoutineScope();
+    RoutineScope(const RoutineScope&) = delete;
+    RoutineScope& operator=(const RoutineScope&) = delete;
+
+private:
+    const char* entry;
+    int uncaughtAtEntry;
+};
+
+namespace RoutineTrace {
+// The routines active when the error in flight was raised, innermost first.
+QStringList atError();
+// Forgets routines recorded by errors that were handled before.
+void beginEntry();
+} // namespace RoutineTrace
+
+#define TW_ROUTINE_JOIN2(a, b) a##b
+#define TW_ROUTINE_JOIN(a, b) TW_ROUTINE_JOIN2(a, b)
+#define TW_ROUTINE(entry) const RoutineScope TW_ROUTINE_JOIN(twRoutineScope_, __LINE__)(entry)

@@ -1,0 +1,31 @@
+#include "core/App.h"
+#include "core/Application.h"
+#include "core/EntryGuard.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/TerminationSignals.h"
+
+#include <QSessionManager>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    // High-resolution drawing is always on in Qt 6, and the palette follows
+    // the desktop's light or dark appearance by itself.
+    Application application(argc, argv);
+    platform::QtPlatform platform;
+    App app(platform.bundle());
+
+    platform::quitOnTerminationSignals(&application);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [&app] { runEntry("Application.Close%void()", [&app] { app.Event_Close(); }); });
+    // The session may end without asking us to quit (the X connection just
+    // closes); keep what the user set.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {
+        runEntry("Application.CommitData%void(QSessionManager)", [&app] {
+            if (!app.prefsfile.isEmpty())
+                app.PrefsWrite();
+        });
+    });
+    // The open event comes once the event loop runs.
+    QTimer::singleShot(0, &application, [&app] { runEntry("Application.Open%void()", [&app] { app.Event_Open(); }); });
+    return application.exec();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Decoded sound data, immutable once loaded and shared with the output while it plays.
+class SoundClip {
+public:
+    virtual ~SoundClip() = default;
+    virtual qint64 durationMs() const = 0;
+};
+
+// The audio output. A ring must be audible even when the sound server starts
+// after the program or restarts between rings, so an implementation connects
+// afresh for every play and keeps retrying while a play is in force.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // Decodes a WAV file (a Qt resource path such as ":/sounds/Alarm.wav" or a
+    // file path). Throws IoError when the file cannot be read and
+    // UnsupportedFormatError when it is not a sound this output can play.
+    virtual std::shared_ptr<const SoundClip> load(const QString& path) = 0;
+
+    // Starts `clip`, looping until stop() or once, replacing whatever plays.
+    // Returns whether an output device is open now; when it is not, the play
+    // stays in force and the output keeps trying to open a device.
+    virtual bool play(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
+
+    // The alert sound, once, through the same output. Same result as play().
+    virtual bool beep() = 0;
+
+    // Ends the play in force, if any, and releases the device.
+    virtual void stop() = 0;
+
+    // A play is in force: started and neither stopped nor, for a single play, finished.
+    virtual bool isPlaying() const = 0;
+
+    // An output device is open and running for the play in force.
+    virtual bool outputOpen() const = 0;
+
+    // Called on the user-interface thread whenever outputOpen() changes while a play is in force.
+    virtual void setOutputChanged(std::function<void(bool open)> callback) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace platform {
+
+// The local wall clock. Tests replace it by the simulated time source, so
+// nothing in the program may read the system clock any other way.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Current local date and time.
+    virtual QDateTime now() const = 0;
+};
+
+} // namespace platform

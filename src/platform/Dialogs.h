@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// A modal message box with one button; show() returns when the user closes it.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    virtual void show(const QString& text) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString& text) = 0;
+    virtual QString text() const = 0;
+};
+
+// Opens a web or mailto address with the user's default program.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const QString& address) = 0;
+};
+
+} // namespace platform

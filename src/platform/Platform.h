@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/Process.h"
+#include "platform/StatusItem.h"
+#include "platform/Timer.h"
+
+namespace platform {
+
+// Everything the program takes from the operating system, in one bundle that
+// the application object is given at construction. The real program fills it
+// with the Qt implementations, tests with fakes. The bundle does not own them.
+struct Platform {
+    Clock* clock = nullptr;
+    TimerFactory* timers = nullptr;
+    MessageBox* messageBox = nullptr;
+    Clipboard* clipboard = nullptr;
+    UrlOpener* urls = nullptr;
+    ProcessControl* process = nullptr;
+    Desktop* desktop = nullptr;
+    StatusItemFactory* statusItems = nullptr;
+    AudioOutput* audio = nullptr;
+    Environment* environment = nullptr;
+};
+
+} // namespace platform

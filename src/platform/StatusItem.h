@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+
+namespace platform {
+
+// An image for the status item: a picture shown at a fixed size in points,
+// whatever the picture's own pixel size.
+struct StatusImage {
+    QImage picture;
+    QSize size;
+};
+using StatusImagePtr = std::shared_ptr<const StatusImage>;
+
+// The program's icon in the desktop's status bar (system tray).
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+    // Places the item in the status bar; returns false when the desktop refused it.
+    virtual bool place() = 0;
+    virtual void setImage(StatusImagePtr image) = 0;
+    virtual StatusImagePtr image() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool enabled() const = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    virtual void setHighlightMode(bool on) = 0;
+    // The drop-down menu; the item does not own it.
+    virtual void setMenu(QMenu* menu) = 0;
+    // Removes the item from the status bar.
+    virtual void close() = 0;
+};
+
+class StatusItemFactory {
+public:
+    virtual ~StatusItemFactory() = default;
+    virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,42 @@
+// Built only on macOS (CMake picks this folder there instead of linux/).
+#include "platform/OsSpecific.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QOperatingSystemVersion>
+
+namespace platform {
+
+namespace {
+
+class MacEnvironment : public Environment {
+public:
+    QString preferencesFolder() const override { return QDir::homePath() + QStringLiteral("/Library/Preferences"); }
+
+    // The bundle's Resources folder when it holds the sounds; otherwise the compiled-in copies.
+    QString resourcesFolder() const override {
+        const QDir bundle(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+        return bundle.exists(QStringLiteral("sounds")) ? bundle.absolutePath() : QStringLiteral(":/");
+    }
+
+    OsVersion osVersion() const override {
+        const QOperatingSystemVersion current = QOperatingSystemVersion::current();
+        return {current.majorVersion(), std::max(0, current.minorVersion())};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Environment> createEnvironment() {
+    return std::make_unique<MacEnvironment>();
+}
+
+// A program without a Dock icon must be activated explicitly for its dialog
+// to come in front of other applications.
+void bringProcessToFront() {
+    // Qt has no portable call; the window activation that follows does the rest
+    // on current Qt versions. An Objective-C++ file may call
+    // [NSApp activateIgnoringOtherApps:YES] here.
+}
+
+} // namespace platform

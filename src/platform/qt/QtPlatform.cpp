@@ -1,0 +1,39 @@
+#include "platform/qt/QtPlatform.h"
+
+#include "platform/OsSpecific.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtStatusItem.h"
+#include "platform/qt/QtTimer.h"
+#include "platform/sdl/SdlAudioOutput.h"
+
+namespace platform {
+
+struct QtPlatform::Parts {
+    QtClock clock;
+    QtTimerFactory timers;
+    QtMessageBox messageBox;
+    QtClipboard clipboard;
+    QtUrlOpener urls;
+    QtProcess process;
+    QtDesktop desktop;
+    QtStatusItemFactory statusItems;
+    SdlAudioOutput audio{timers};
+    std::unique_ptr<Environment> environment = createEnvironment();
+};
+
+QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
+    handles.clock = &parts->clock;
+    handles.timers = &parts->timers;
+    handles.messageBox = &parts->messageBox;
+    handles.clipboard = &parts->clipboard;
+    handles.urls = &parts->urls;
+    handles.process = &parts->process;
+    handles.desktop = &parts->desktop;
+    handles.statusItems = &parts->statusItems;
+    handles.audio = &parts->audio;
+    handles.environment = parts->environment.get();
+}
+
+QtPlatform::~QtPlatform() = default;
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Timer.h"
+
+class QTimer;
+
+namespace platform {
+
+// A Timer on QTimer. Every countdown is a precise single shot that the timer
+// re-arms itself: a plain repeating QTimer keeps whatever phase it started
+// with (about 335 ms into each second here), so an alarm compared to the
+// second would sound up to a second late.
+class QtTimer : public Timer {
+public:
+    QtTimer();
+    ~QtTimer() override;
+
+    void setPeriod(qint64 ms) override;
+    qint64 period() const override { return periodMs; }
+    void setRepeating(bool repeating) override { repeats = repeating; }
+    bool repeating() const override { return repeats; }
+    void setEnabled(bool enabled) override;
+    bool enabled() const override { return on; }
+    void reset() override;
+    void setAction(std::function<void()> action) override { act = std::move(action); }
+
+private:
+    void arm();
+    void fire();
+
+    QTimer* timer; // deleted later, so a timer may be released from its own action
+    qint64 periodMs = 0;
+    bool repeats = false;
+    bool on = false;
+    std::function<void()> act;
+};
+
+class QtTimerFactory : public TimerFactory {
+public:
+    std::unique_ptr<Timer> createTimer() override { return std::make_unique<QtTimer>(); }
+};
+
+// Milliseconds from wall-clock millisecond `msecOfSecond` until just after the
+// second boundary that ends a period of `periodMs` (a whole number of seconds).
+qint64 delayToSecondBoundary(qint64 periodMs, qint64 msecOfSecond);
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#include "core/App.h"
+#include "core/RoutineTrace.h"
+#include "core/Version.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+void App::PrefsWrite() {
+    TW_ROUTINE("App.PrefsWrite%void()");
+    const QDateTime now = plat.clock->now();
+
+    // The new file is written beside the old one and renamed over it, so a
+    // write cut short or failing leaves the last complete file in place.
+    QSaveFile file(prefsfile);
+    if (prefsfile.isEmpty() || !QDir().mkpath(QFileInfo(prefsfile).absolutePath()) ||
+        !file.open(QIODevice::WriteOnly)) {
+        errorMsg(QStringLiteral("Unable to write preferences!"));
+        return;
+    }
+
+    const QString nl = lf;
+    QString text;
+    text += prefsname + nl;
+    text += QStringLiteral("-----------------") + cr + nl;
+    text += QStringLiteral("Version: ") + QString::fromLatin1(version::shortVersion) + nl;
+    text += QStringLiteral("Visits: ") + QString::number(pVisits) + nl;
+    text += QStringLiteral("Last: ") + QString::number(now.date().day()) + QLatin1Char('.') +
+            QString::number(now.date().month()) + QLatin1Char('.') + QString::number(now.date().year()) +
+            QLatin1Char(',') + twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()) + nl;
+    // The fields keep their values; only the written text is pulled onto the screen.
+    text += QStringLiteral("Windows: ") + getWindowCorners(QStringLiteral("WA"), wat, wal, wah, waw) + nl;
+    text += QStringLiteral("Time: ") + twoDigits(pHour) + QLatin1Char(':') + twoDigits(pMinute) + nl;
+    if (pSound.isEmpty())
+        pSound = QStringLiteral("Beep");
+    text += QStringLiteral("Sound: ") + pSound + nl;
+    text += QStringLiteral("Snooze: ") + QString::number(pSnooze) + nl;
+    text += QStringLiteral("/*") + nl;
+
+    file.write(text.toUtf8());
+    if (!file.commit())
+        errorMsg(QStringLiteral("Unable to write preferences!"));
+}

@@ -1,0 +1,46 @@
+#include "core/App.h"
+#include "core/RoutineTrace.h"
+#include "statusmenu/MenuRow.h"
+
+#include <QMenu>
+
+namespace {
+std::unique_ptr<MenuRow> makeRow(const QString& title, qint64 id, bool enabled, QMenu& menu) {
+    auto row = std::make_unique<MenuRow>(title);
+    row->id = id;
+    row->setEnabled(enabled);
+    menu.addAction(row.get());
+    return row;
+}
+} // namespace
+
+void App::App2MenuCreate() {
+    TW_ROUTINE("App.App2MenuCreate%void()");
+    si = plat.statusItems->createStatusItem();
+    sm = std::make_unique<QMenu>();
+    ss = std::make_unique<QAction>();
+
+    // Where the desktop has no status bar yet, the item shows up once one starts.
+    si->place();
+    si->setHighlightMode(true);
+    si->setImage(wb);
+    si->setToolTip(QStringLiteral("Alarm clock"));
+
+    SMchange = makeRow(QStringLiteral("Change alarm time..."), 0, true, *sm);
+    const QString statusLine =
+        pVisits == 1 ? QStringLiteral("   no time set yet...") : QStringLiteral("Set currently at ") + timeText();
+    SMset = makeRow(statusLine, 1, false, *sm);
+    SMactive = makeRow(QStringLiteral("Start alarm clock!"), 2, true, *sm);
+    ss->setSeparator(true);
+    sm->addAction(ss.get());
+    SMheader = makeRow(QStringLiteral("Tockwell ©"), 4, true, *sm);
+
+    // A way to quit from the tray itself, below the five entries so that their
+    // indexes stay as they are. The menu owns these two.
+    sm->addSeparator();
+    auto* quit = new MenuRow(QStringLiteral("Quit Tockwell"), sm.get());
+    quit->id = 9;
+    sm->addAction(quit);
+
+    si->setMenu(sm.get());
+}

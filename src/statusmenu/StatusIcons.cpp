@@ -1,0 +1,43 @@
+#include "core/App.h"
+#include "core/Errors.h"
+#include "core/RoutineTrace.h"
+#include "statusmenu/PictureCache.h"
+
+namespace {
+
+std::shared_ptr<platform::StatusImage> makeImage(const QImage& picture, const char* name) {
+    if (picture.isNull())
+        throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(name)));
+    auto image = std::make_shared<platform::StatusImage>();
+    image->picture = picture; // shares the cached pixels; only the small image object is new
+    return image;
+}
+
+} // namespace
+
+void App::App1Darkmode() {
+    TW_ROUTINE("App.App1Darkmode%void()");
+    PictureCache& pics = pictures();
+    auto black = makeImage(pics.VuduvoWBlack(), "VuduvoWBlack");
+    wb = black;
+    auto green = makeImage(pics.VuduvoWGreen(), "VuduvoWGreen");
+    wg = green;
+    auto orange = makeImage(pics.VuduvoWOrange(), "VuduvoWOrange");
+    wo = orange;
+    auto red = makeImage(pics.VuduvoWRed(), "VuduvoWRed");
+    wr = red;
+    auto ringing = makeImage(pics.VuduvoRBlack(), "VuduvoRBlack");
+    wx = ringing;
+    // Shown at 20 x 20 points whatever the pictures' own size; never template
+    // images, so each keeps its colour on light and dark panels.
+    for (auto* image : {black.get(), green.get(), orange.get(), red.get(), ringing.get()})
+        image->size = QSize(20, 20);
+}
+
+void App::Event_AppearanceChanged() {
+    TW_ROUTINE("App.Event_AppearanceChanged%void()");
+    App1Darkmode();
+    setStatusImage(wb);
+    // Re-setting the image makes the status item draw it afresh for the new appearance.
+    si->setImage(si->image());
+}

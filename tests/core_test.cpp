@@ -1,0 +1,159 @@
+// Start-up, shutdown and the fixed definitions.
+#include "support/AppFixture.h"
+
+#include "alarm/Timer1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+class Lifecycle : public AppFixture {};
+
+TEST_F(Lifecycle, FreshApplicationObjectHoldsOnlyZeroValues) {
+    EXPECT_EQ(app->pHour, 0);
+    EXPECT_EQ(app->pMinute, 0);
+    EXPECT_EQ(app->pSecond, 0);
+    EXPECT_EQ(app->pSnooze, 0);
+    EXPECT_EQ(app->pVisits, 0);
+    EXPECT_TRUE(app->pSound.isEmpty());
+    EXPECT_TRUE(app->prefsfile.isEmpty());
+    EXPECT_FALSE(app->timeralarm);
+    EXPECT_FALSE(app->timerext);
+    EXPECT_FALSE(app->wAlarmClock);
+    EXPECT_FALSE(app->si);
+    EXPECT_FALSE(app->wb);
+}
+
+TEST_F(Lifecycle, StartUpRunsEveryStepAndLeavesTheAlarmOff) {
+    start();
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(app->zeros, QStringLiteral("0000000000"));  // definitions
+    EXPECT_TRUE(QFile::exists(prefsPath()));              // preferences (first start writes)
+    EXPECT_TRUE(app->wb && app->wg && app->wo && app->wr && app->wx); // icons
+    ASSERT_TRUE(app->si);                                  // status item and menu
+    EXPECT_EQ(statusItem().image(), app->wb);
+    EXPECT_FALSE(app->timeralarm);
+    EXPECT_EQ(desktop.quitOnLastWindowClosed, std::optional<bool>(false));
+}
+
+TEST_F(Lifecycle, AFailingPrefsReadStopsStartUpBeforeIconsAndMenu) {
+    // A folder where the file should be: it exists but cannot be read.
+    QDir().mkpath(prefsPath());
+    start();
+    EXPECT_TRUE(ended());
+    EXPECT_FALSE(app->wb);
+    EXPECT_FALSE(app->si);
+    EXPECT_EQ(statusItems.last, nullptr);
+}
+
+TEST_F(Lifecycle, QuitWritesThePreferencesThenRemovesTheStatusItem) {
+    start();
+    QFile::remove(prefsPath());
+    app->pHour = 6;
+    quit();
+    EXPECT_TRUE(prefsLines().contains(QStringLiteral("Time: 06:00")));
+    ASSERT_NE(statusItems.last, nullptr);
+    EXPECT_TRUE(statusItems.last->closed);
+    EXPECT_EQ(process.pauses, std::vector<double>{0.2});
+    EXPECT_FALSE(app->si);
+    EXPECT_FALSE(ended());
+}
+
+TEST_F(Lifecycle, ShutdownRunsOnceAndNeverBeforeStartUp) {
+    quit(); // a quit request before the open event: nothing to write yet
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+    start();
+    quit();
+    QFile::remove(prefsPath());
+    quit(); // a second quit request (signal after quit) does nothing more
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+    EXPECT_EQ(process.pauses.size(), 1u);
+}
+
+TEST_F(Lifecycle, AFailedWriteAtQuitKeepsTheStatusItem) {
+    start();
+    // A file where the preferences folder should be: nothing can be created there.
+    QDir(environment.preferences).removeRecursively();
+    QFile blocker(environment.preferences);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    quit();
+    EXPECT_EQ(process.exitCode, std::optional<int>(-1));
+    EXPECT_FALSE(statusItem().closed);
+}
+
+TEST_F(Lifecycle, SecondStartAfterSnoozeHasSecondZero) {
+    writePrefs({"Tockwell Prefs", "-----------------\r", "Time: 07:35", "/*"});
+    start();
+    EXPECT_EQ(app->pHour, 7);
+    EXPECT_EQ(app->pMinute, 35);
+    EXPECT_EQ(app->pSecond, 0);
+}
+
+class Definitions : public AppFixture {};
+
+TEST_F(Definitions, FixedTextsAndLinks) {
+    app->App1Definitions();
+    EXPECT_EQ(app->lv, QStringLiteral("Version 2022 Release 3"));
+    EXPECT_TRUE(app->itsite.startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(app->emailaddr.startsWith(QStringLiteral("mailto: ")));
+    EXPECT_TRUE(app->emailaddr.endsWith(QStringLiteral("?subject=Tockwell Version 2022 Release 3 Feedback")));
+    EXPECT_EQ(app->tb, QString(QChar(9)));
+    EXPECT_EQ(app->lf, QString(QChar(10)));
+    EXPECT_EQ(app->cr, QString(QChar(13)));
+    EXPECT_EQ(app->esc, QString(QChar(28)));
+    EXPECT_EQ(app->spaces, QString(16, QLatin1Char(' ')));
+    EXPECT_EQ(app->prefsname, QStringLiteral("Tockwell Prefs"));
+    // Set on the first start too, before any file exists.
+    EXPECT_EQ(app->prefsfile, prefsPath());
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+}
+
+TEST_F(Definitions, OperatingSystemNames) {
+    struct Case {
+        qint64 major, minor;
+        const char* name;
+    };
+    const Case cases[] = {
+        {10, 15, "macOS Catalina 10.15"}, {10, 0, "Mac OSX Chetaah 10.0"}, {10, 9, "Mac OSX Mavericks 10.9"},
+        {10, 16, " 10.16"},               {10, -1, " 10.-1"},              {11, 7, "macOS Big Sur 11.7"},
+        {12, 0, "macOS Monterey 12.0"},   {14, 2, "macOS ? 14.2"},         {6, 1, "macOS ? 6.1"},
+    };
+    for (const Case& c : cases) {
+        environment.version = {c.major, c.minor};
+        EXPECT_EQ(app->getOSversion(), QString::fromUtf8(c.name)) << c.major << "." << c.minor;
+    }
+}
+
+TEST_F(Definitions, AdministratorIsTheHomeFolderNamedLikeTheAccountInAnyCase) {
+    struct Case {
+        const char* home;
+        bool admin;
+    };
+    for (const Case c : {Case{"ZIVIVI", true}, Case{"zivivi", true}, Case{"zivivix", false}, Case{"someone", false}}) {
+        environment.preferences = QDir(home.path()).filePath(QString::fromLatin1(c.home) + "/.config/tockwell");
+        app->fAdmin = false;
+        app->App1Definitions();
+        EXPECT_EQ(app->osUser, QString::fromLatin1(c.home));
+        EXPECT_EQ(app->fAdmin, c.admin) << c.home;
+    }
+}
+
+TEST_F(Definitions, NoPreferencesFolderOrNoParentIsFatal) {
+    for (const char* folder : {"", "/tockwell"}) {
+        environment.preferences = QString::fromLatin1(folder);
+        process.exitCode.reset();
+        messageBox.shown.clear();
+        start();
+        ASSERT_EQ(messageBox.shown.size(), 1) << folder;
+        EXPECT_TRUE(messageBox.shown[0].startsWith(
+            QStringLiteral("Tockwell bug in the subroutine 'App.App1Definitions':\rNil object exception!")))
+            << folder;
+        EXPECT_EQ(process.exitCode, std::optional<int>(-1));
+        EXPECT_TRUE(app->prefsfile.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "support/Fakes.h"
+
+#include "core/Errors.h"
+
+#include <QFile>
+
+std::shared_ptr<const platform::SoundClip> FakeAudio::load(const QString& path) {
+    loads << path;
+    if (!QFile::exists(path))
+        throw IoError(QStringLiteral("no such file: %1").arg(path));
+    return std::make_shared<Clip>(path);
+}
+
+bool FakeAudio::play(std::shared_ptr<const platform::SoundClip> clip, bool loop) {
+    const auto* fake = dynamic_cast<const Clip*>(clip.get());
+    playing = fake ? fake->path : QStringLiteral("?");
+    looping = loop;
+    started << *playing;
+    return outputAvailable;
+}
+
+bool FakeAudio::beep() {
+    playing = QStringLiteral("beep");
+    looping = false;
+    started << *playing;
+    return outputAvailable;
+}
+
+void FakeAudio::stop() {
+    playing.reset();
+    ++stops;
+}
+
+void FakeAudio::setOutputAvailable(bool available) {
+    const bool wasOpen = outputOpen();
+    outputAvailable = available;
+    if (outputChanged && wasOpen != outputOpen())
+        outputChanged(outputOpen());
+}

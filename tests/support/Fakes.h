@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "support/SimulatedTime.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class FakeMessageBox : public platform::MessageBox {
+public:
+    void show(const QString& text) override { shown << text; }
+    QStringList shown;
+};
+
+class FakeClipboard : public platform::Clipboard {
+public:
+    void setText(const QString& text) override { held = text; }
+    QString text() const override { return held; }
+    QString held;
+};
+
+class FakeUrlOpener : public platform::UrlOpener {
+public:
+    void open(const QString& address) override { opened << address; }
+    QStringList opened;
+};
+
+class FakeProcess : public platform::ProcessControl {
+public:
+    void exit(int code) override {
+        if (!exitCode)
+            exitCode = code;
+    }
+    void quit() override { ++quitRequests; }
+    void pause(double seconds) override { pauses.push_back(seconds); }
+    std::optional<int> exitCode;
+    int quitRequests = 0;
+    std::vector<double> pauses;
+};
+
+class FakeDesktop : public platform::Desktop {
+public:
+    QSize mainScreenSize() const override { return screen; }
+    void bringAppToFront() override { ++broughtToFront; }
+    void activateWindow(QWidget* window) override {
+        window->show();
+        activated = window;
+    }
+    void setQuitOnLastWindowClosed(bool quit) override { quitOnLastWindowClosed = quit; }
+    void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
+
+    QSize screen{1440, 900};
+    int broughtToFront = 0;
+    QWidget* activated = nullptr;
+    std::optional<bool> quitOnLastWindowClosed;
+    std::function<void()> appearanceChanged;
+};
+
+class FakeStatusItem : public platform::StatusItem {
+public:
+    bool place() override {
+        placed = true;
+        return true;
+    }
+    void setImage(platform::StatusImagePtr newImage) override {
+        shown = std::move(newImage);
+        ++imageSets;
+    }
+    platform::StatusImagePtr image() const override { return shown; }
+    void setEnabled(bool enabled) override { isEnabled = enabled; }
+    bool enabled() const override { return isEnabled; }
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void setHighlightMode(bool on) override { highlight = on; }
+    void setMenu(QMenu* newMenu) override { menu = newMenu; }
+    void close() override { closed = true; }
+
+    bool placed = false;
+    platform::StatusImagePtr shown;
+    int imageSets = 0;
+    bool isEnabled = false;
+    QString toolTip;
+    bool highlight = false;
+    QMenu* menu = nullptr;
+    bool closed = false;
+};
+
+class FakeStatusItemFactory : public platform::StatusItemFactory {
+public:
+    std::unique_ptr<platform::StatusItem> createStatusItem() override {
+        auto item = std::make_unique<FakeStatusItem>();
+        last = item.get();
+        return item;
+    }
+    FakeStatusItem* last = nullptr;
+};
+
+// Records what would be played. A clip remembers the path it came from.
+class FakeAudio : public platform::AudioOutput {
+public:
+    struct Clip : platform::SoundClip {
+        explicit Clip(QString path) : path(std::move(path)) {}
+        qint64 durationMs() const override { return 1000; }
+        QString path;
+    };
+
+    std::shared_ptr<const platform::SoundClip> load(const QString& path) override;
+    bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
+    bool beep() override;
+    void stop() override;
+    bool isPlaying() const override { return playing.has_value(); }
+    bool outputOpen() const override { return playing.has_value() && outputAvailable; }
+    void setOutputChanged(std::function<void(bool)> callback) override { outputChanged = std::move(callback); }
+
+    // Makes the output (un)available, as the real one finds when it retries.
+    void setOutputAvailable(bool available);
+
+    // What plays now: the path of the clip, or "beep".
+    std::optional<QString> playing;
+    bool looping = false;
+    QStringList loads;   // every path load() was asked for
+    QStringList started; // every start: a path or "beep"
+    int stops = 0;
+    bool outputAvailable = true;
+    std::function<void(bool)> outputChanged;
+};
+
+class FakeEnvironment : public platform::Environment {
+public:
+    QString preferencesFolder() const override { return preferences; }
+    QString resourcesFolder() const override { return resources; }
+    platform::OsVersion osVersion() const override { return version; }
+
+    QString preferences;
+    QString resources = QStringLiteral(":/");
+    platform::OsVersion version{12, 6};
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Timer.h"
+
+#include <map>
+
+// One simulated time source for the clock and every timer: a test advances
+// time and the timers that fall due fire in order, so hours of ticks run in
+// milliseconds. Like the real platform it keeps two clocks: the wall clock,
+// which the user or a suspend may step, and the monotonic clock timers count on.
+class SimulatedTime : public platform::Clock, public platform::TimerFactory {
+public:
+    // Starts the wall clock at `start` (local time, as the process's time zone reads it).
+    explicit SimulatedTime(const QDateTime& start);
+    ~SimulatedTime() override;
+
+    QDateTime now() const override;
+    std::unique_ptr<platform::Timer> createTimer() override;
+
+    qint64 wallMs() const { return wall; }
+    qint64 monotonicMs() const { return monotonic; }
+
+    // Lets `ms` pass on both clocks, firing every timer that falls due.
+    void advance(qint64 ms);
+    // Lets time pass until the wall clock reads `when` (which must not be earlier).
+    void advanceTo(const QDateTime& when);
+    // Steps the wall clock without time passing for the timers: the user
+    // setting the clock, or a suspend (the monotonic clock stands still while suspended).
+    void stepWall(qint64 ms);
+
+    // Timers that exist, and those of them enabled.
+    int timerCount() const { return int(timers.size()); }
+    int enabledTimerCount() const;
+    // How many timer actions have run.
+    qint64 firedCount() const { return fired; }
+
+private:
+    class FakeTimer;
+    struct Record {
+        FakeTimer* timer;
+        qint64 due = 0;
+        qint64 order = 0;
+    };
+    void schedule(FakeTimer* timer);
+    void unschedule(FakeTimer* timer);
+    qint64 delayFor(const FakeTimer& timer) const;
+
+    qint64 wall;
+    qint64 monotonic = 0;
+    qint64 nextOrder = 0;
+    qint64 fired = 0;
+    std::map<FakeTimer*, Record> timers; // enabled ones have a due time
+};
