@@ -1,0 +1,124 @@
+// The status item, its menu, the status icons and the appearance change.
+#include "support/AppFixture.h"
+
+#include "statusmenu/MenuRow.h"
+#include "statusmenu/PictureCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+class StatusMenu : public AppFixture {};
+
+TEST_F(StatusMenu, FirstStartShowsTheFiveEntriesAndAQuitEntry) {
+    start();
+    const QList<QAction*> entries = app->sm->actions();
+    ASSERT_EQ(entries.size(), 7);
+    const struct {
+        QString title;
+        qint64 id;
+        bool enabled;
+    } expected[] = {{"Change alarm time...", 0, true},
+                    {"   no time set yet...", 1, false},
+                    {"Start alarm clock!", 2, true},
+                    {"", -1, true},
+                    {"Tockwell ©", 4, true},
+                    {"", -1, true},
+                    {"Quit Tockwell", 9, true}};
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i]->text(), expected[i].title) << i;
+        EXPECT_EQ(entries[i]->isEnabled(), expected[i].enabled) << i;
+        EXPECT_TRUE(entries[i]->shortcut().isEmpty()) << i;
+        if (auto* row = qobject_cast<MenuRow*>(entries[i]))
+            EXPECT_EQ(row->id, expected[i].id) << i;
+        else
+            EXPECT_TRUE(entries[i]->isSeparator()) << i;
+    }
+    EXPECT_EQ(entries[0], app->SMchange.get());
+    EXPECT_EQ(entries[1], app->SMset.get());
+    EXPECT_EQ(entries[2], app->SMactive.get());
+    EXPECT_EQ(entries[3], app->ss.get());
+    EXPECT_EQ(entries[4], app->SMheader.get());
+}
+
+TEST_F(StatusMenu, ItemShowsTheIdleIconTheToolTipAndTheMenu) {
+    start();
+    EXPECT_TRUE(statusItem().placed);
+    EXPECT_TRUE(statusItem().highlight);
+    EXPECT_EQ(statusItem().image(), app->wb);
+    EXPECT_EQ(statusItem().toolTip, QStringLiteral("Alarm clock"));
+    EXPECT_EQ(statusItem().menu, app->sm.get());
+}
+
+TEST_F(StatusMenu, LaterStartShowsTheStoredAlarmTime) {
+    for (const auto& [time, shown] : {std::pair{"07:05", "Set currently at 07:05:00"},
+                                      std::pair{"00:00", "Set currently at 00:00:00"}}) {
+        writePrefs({"Tockwell Prefs", "Visits: 1", QStringLiteral("Time: ") + time, "/*"});
+        app = std::make_unique<App>(app->platform());
+        start();
+        EXPECT_EQ(entryTitle(1), QString::fromUtf8(shown));
+    }
+}
+
+TEST_F(StatusMenu, PickingAnEntryHandsItsIdToTheDispatcher) {
+    start();
+    app->SMactive->trigger(); // id 2 switches the alarm on
+    EXPECT_EQ(entryTitle(2), QStringLiteral("• Stop alarm clock"));
+    app->sm->actions().at(6)->trigger(); // id 9 quits
+    EXPECT_EQ(process.quitRequests, 1);
+}
+
+class StatusIcons : public AppFixture {};
+
+TEST_F(StatusIcons, EachRebuildMakesNewImagesFromPicturesOpenedOnce) {
+    start();
+    const auto shown = statusItem().image();
+    const auto oldGreen = app->wg;
+    app->App1Darkmode();
+    app->App1Darkmode();
+    EXPECT_NE(app->wg, oldGreen);
+    EXPECT_EQ(statusItem().image(), shown); // the item keeps what was put on it
+    for (int p = 0; p < PictureCache::Count; ++p)
+        EXPECT_EQ(app->pictures().opens(PictureCache::Picture(p)), 1) << p;
+    for (const auto& image : {app->wb, app->wg, app->wo, app->wr, app->wx}) {
+        EXPECT_EQ(image->size, QSize(20, 20));
+        EXPECT_FALSE(image->picture.isNull());
+        EXPECT_NE(image->picture.size(), QSize(20, 20)); // drawn at 20 x 20 whatever its own size
+    }
+    // Five different pictures.
+    EXPECT_NE(app->wb->picture, app->wx->picture);
+    EXPECT_NE(app->wg->picture, app->wo->picture);
+    EXPECT_NE(app->wo->picture, app->wr->picture);
+}
+
+TEST_F(StatusIcons, AppearanceChangePutsUpTheIdleIconEvenWhileArmed) {
+    start();
+    app->App4MenuHandle(2);
+    ASSERT_EQ(statusItem().image(), app->wg);
+    const int sets = statusItem().imageSets;
+    ASSERT_TRUE(desktop.appearanceChanged);
+    desktop.appearanceChanged();
+    EXPECT_EQ(statusItem().image(), app->wb);
+    EXPECT_GT(statusItem().imageSets, sets + 1); // put up, then drawn afresh
+    EXPECT_FALSE(ended());
+}
+
+TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
+    QTemporaryDir resources;
+    QDir().mkpath(resources.filePath(QStringLiteral("pictures")));
+    environment.resources = resources.path();
+    start();
+    EXPECT_TRUE(ended());
+    ASSERT_FALSE(messageBox.shown.isEmpty());
+    EXPECT_TRUE(messageBox.shown[0].startsWith(
+        QStringLiteral("Tockwell bug in the subroutine 'App.App1Darkmode':\rNil object exception!")));
+    EXPECT_FALSE(app->si);
+    // A picture that could not be opened is tried again at its next use.
+    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.svg"), resources.filePath(QStringLiteral("pictures/VuduvoWBlack.svg")));
+    EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
+    EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
+}
+
+} // namespace
