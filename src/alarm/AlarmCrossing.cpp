@@ -8,14 +8,17 @@ namespace {
 
 constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
 
-qint64 offsetMs(qint64 instant) { return qint64(QDateTime::fromMSecsSinceEpoch(instant).offsetFromUtc()) * 1000; }
+qint64 offsetMs(qint64 instant) {
+    return qint64(QDateTime::fromMSecsSinceEpoch(instant).offsetFromUtc()) * 1000;
+}
 
 // Whether some clock reading with the alarm's time of day lies in (from, to],
 // readings counted in local milliseconds since 1970-01-01 00:00 local.
 bool occursIn(qint64 from, qint64 to, qint64 alarmMsOfDay) {
     if (to <= from)
         return false;
-    const qint64 days = (to - alarmMsOfDay) >= 0 ? (to - alarmMsOfDay) / dayMs : -((alarmMsOfDay - to + dayMs - 1) / dayMs);
+    const qint64 days =
+        (to - alarmMsOfDay) >= 0 ? (to - alarmMsOfDay) / dayMs : -((alarmMsOfDay - to + dayMs - 1) / dayMs);
     const qint64 latest = days * dayMs + alarmMsOfDay; // the last reading at or before `to`
     return latest > from;
 }

@@ -25,7 +25,9 @@ WindowDialog& WindowDialog::instance() {
     return *openDialog;
 }
 
-WindowDialog* WindowDialog::ifOpen() { return openDialog.data(); }
+WindowDialog* WindowDialog::ifOpen() {
+    return openDialog.data();
+}
 
 void WindowDialog::closeDialog() {
     WindowDialog* dialog = openDialog.data();

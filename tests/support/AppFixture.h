@@ -10,7 +10,7 @@
 // A fresh application object on fakes for every test: simulated time starting
 // at `startTime()`, a temporary preferences folder and the compiled-in resources.
 class AppFixture : public ::testing::Test {
-protected:
+public:
     AppFixture();
     ~AppFixture() override;
 

@@ -106,8 +106,10 @@ void SimulatedTime::advance(qint64 ms) {
         }
         if (next == nullptr || due > target)
             break;
-        wall += due - monotonic;
-        monotonic = due;
+        // A timer that fell due while the program was busy fires now, late.
+        const qint64 at = std::max(due, monotonic);
+        wall += at - monotonic;
+        monotonic = at;
         if (next->repeats)
             schedule(next);
         else {
@@ -129,4 +131,10 @@ void SimulatedTime::advanceTo(const QDateTime& when) {
 
 void SimulatedTime::stepWall(qint64 ms) {
     wall += ms;
+}
+
+void SimulatedTime::stall(qint64 ms) {
+    wall += ms;
+    monotonic += ms;
+    advance(0);
 }

@@ -25,6 +25,9 @@ public:
     void advance(qint64 ms);
     // Lets time pass until the wall clock reads `when` (which must not be earlier).
     void advanceTo(const QDateTime& when);
+    // Lets `ms` pass on both clocks while the program is busy: timers that
+    // fall due meanwhile fire once, late, when it is free again.
+    void stall(qint64 ms);
     // Steps the wall clock without time passing for the timers: the user
     // setting the clock, or a suspend (the monotonic clock stands still while suspended).
     void stepWall(qint64 ms);

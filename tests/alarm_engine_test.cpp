@@ -1,0 +1,338 @@
+// The alarm check, snooze, stop and time-out, the ringing dialog and the sounds.
+#include "support/AlarmFixture.h"
+
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+#include "platform/qt/LineBreakLabel.h"
+#include "statusmenu/PictureCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class AlarmCheck : public AlarmFixture {};
+
+TEST_F(AlarmCheck, LastMinuteIsOrangeAndTheAlarmSecondRings) {
+    startWith(QTime(7, 28, 59, 500), QTime(7, 30));
+    pickEntry2();
+    runUntil(QTime(7, 28, 59, 999));
+    EXPECT_EQ(iconName(), QStringLiteral("wg"));
+    for (int second = 0; second < 60; ++second) {
+        runUntil(QTime(7, 29, second, 10));
+        ASSERT_EQ(iconName(), QStringLiteral("wo")) << second;
+        ASSERT_FALSE(audio.isPlaying()) << second;
+    }
+    runUntil(QTime(7, 29, 59, 999));
+    EXPECT_FALSE(audio.isPlaying());
+    runUntil(QTime(7, 30, 0, 10)); // ticks land just after the second
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_EQ(entryTitle(1), QStringLiteral("Elapsed at 07:30:00"));
+    EXPECT_EQ(audio.started, QStringList{":/sounds/Rooster.wav"});
+    EXPECT_TRUE(audio.looping);
+}
+
+TEST_F(AlarmCheck, MinuteBeforeMidnightAlarmIsOrange) {
+    startWith(QTime(23, 59, 20), QTime(0, 0));
+    pickEntry2();
+    runUntil(QTime(23, 59, 29, 500));
+    EXPECT_EQ(iconName(), QStringLiteral("wo"));
+    runUntil(QTime(0, 0, 0, 500));
+    EXPECT_EQ(entryTitle(1), QStringLiteral("Elapsed at 00:00:00"));
+}
+
+TEST_F(AlarmCheck, ElapsedTitleShowsTheAlarmTime) {
+    startWith(QTime(7, 4, 50), QTime(7, 5));
+    pickEntry2();
+    runUntil(QTime(7, 5, 1));
+    EXPECT_EQ(entryTitle(1), QStringLiteral("Elapsed at 07:05:00"));
+}
+
+// A tick that misses the alarm second still rings, as long as it comes less
+// than five minutes after it; an alarm time already past when the alarm is
+// switched on does not ring.
+TEST_F(AlarmCheck, LateTicksRingWithinFiveMinutes) {
+    struct Case {
+        const char* name;
+        QTime armAt;
+        qint64 busyFrom; // ms after 07:29:59.900, the program is busy for busyMs
+        qint64 busyMs;
+        bool rings;
+    };
+    const Case cases[] = {
+        {"tick at 07:29:59.9 then 07:30:01.0", QTime(7, 29), 0, 1100, true},
+        {"busy for 4 min 59 s across the alarm", QTime(7, 29), 0, 299000, true},
+        {"busy for 5 min across the alarm", QTime(7, 29), 0, 300200, false},
+        {"switched on after the alarm time", QTime(7, 30, 0, 500), 0, 0, false},
+        {"switched on exactly at the alarm second", QTime(7, 30), 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmScene f;
+        f.startWith(c.armAt, QTime(7, 30));
+        f.pickEntry2();
+        if (c.busyMs > 0) {
+            f.runUntil(QTime(7, 29, 59, 900));
+            f.time.stall(c.busyMs);
+        }
+        f.time.advance(1500);
+        EXPECT_EQ(f.audio.isPlaying(), c.rings);
+        if (!c.rings) {
+            // Still armed: the alarm rings a day later.
+            EXPECT_TRUE(f.app->timeralarm->enabled());
+            f.runUntil(QTime(7, 30, 0, 500));
+            EXPECT_TRUE(f.audio.isPlaying());
+        }
+        EXPECT_EQ(f.audio.started.size(), 1);
+    }
+}
+
+TEST_F(AlarmCheck, RingingTickRunsOncePerAlarm) {
+    startWith(QTime(7, 29, 50), QTime(7, 30));
+    pickEntry2();
+    runUntil(QTime(7, 34));
+    EXPECT_EQ(audio.started.size(), 1);
+    EXPECT_FALSE(app->timeralarm->enabled());
+}
+
+class Snooze : public AlarmFixture {};
+
+TEST_F(Snooze, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
+    struct Case {
+        QTime alarm, pressedAt;
+        int snooze;
+        QTime next;
+    };
+    const Case cases[] = {
+        {QTime(7, 30), QTime(7, 30, 12), 10, QTime(7, 40, 12)},
+        {QTime(23, 55), QTime(23, 55, 0, 500), 10, QTime(0, 5, 0, 500)},
+        {QTime(7, 50), QTime(7, 50, 40), 15, QTime(8, 5, 40)},
+        {QTime(7, 58), QTime(7, 58, 30), 5, QTime(8, 3, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next.toString().toStdString());
+        AlarmScene f;
+        f.startWith(c.alarm.addSecs(-5), c.alarm, c.snooze);
+        f.pickEntry2();
+        f.runUntil(c.pressedAt);
+        ASSERT_TRUE(f.audio.isPlaying());
+        f.pressSnooze();
+        EXPECT_EQ(f.entryTitle(1), QStringLiteral("Renewed for ") + c.next.toString(QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(f.iconName(), QStringLiteral("wg"));
+        EXPECT_FALSE(f.audio.isPlaying());
+        f.runUntil(c.next.addMSecs(-10));
+        EXPECT_FALSE(f.audio.isPlaying());
+        f.runUntil(c.next.addMSecs(20));
+        EXPECT_TRUE(f.audio.isPlaying());
+        EXPECT_EQ(f.audio.started.size(), 2);
+    }
+}
+
+TEST_F(Snooze, ThenStopKeepsTheSnoozedTimeForTheMenuAndTheFile) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+    pickEntry2();
+    runUntil(QTime(7, 30, 12));
+    pressSnooze();
+    runUntil(QTime(7, 35, 13));
+    pressStop();
+    EXPECT_EQ(entryTitle(1), QStringLiteral("Set currently at 07:35:12"));
+    EXPECT_EQ(entryTitle(2), QStringLiteral("Start alarm clock"));
+    quit();
+    EXPECT_TRUE(prefsLines().contains(QStringLiteral("Time: 07:35")));
+}
+
+class RingEnd : public AlarmFixture {};
+
+TEST_F(RingEnd, AfterStopEntry2ArmsTheSameTimeAgain) {
+    startWith(QTime(7, 29, 55), QTime(7, 30));
+    pickEntry2();
+    runUntil(QTime(7, 30, 2));
+    pressStop();
+    pickEntry2();
+    EXPECT_EQ(entryTitle(2), QStringLiteral("• Stop alarm clock"));
+    EXPECT_EQ(entryTitle(1), QStringLiteral(" Set for time 07:30:00"));
+    EXPECT_TRUE(app->timeralarm->enabled());
+}
+
+TEST_F(RingEnd, AnsweredRingNeverTimesOut) {
+    for (bool snooze : {false, true}) {
+        AlarmScene f;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), 10);
+        f.pickEntry2();
+        f.runUntil(QTime(7, 31));
+        snooze ? f.pressSnooze() : f.pressStop();
+        const auto before = f.seen();
+        f.runUntil(QTime(7, 38));
+        EXPECT_EQ(f.seen(), before) << snooze;
+    }
+}
+
+class RingingDialog : public AlarmFixture {};
+
+TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
+    struct Case {
+        int snooze;
+        const char* tail; // what the message ends with
+        bool snoozeShown;
+        int stopLeft;
+    };
+    const Case cases[] = {
+        {0, "has been reached...!", false, 125},
+        {1, "\n\nAlternatively, you can snooze the alarm for 1 minute...", true, 215},
+        {15, "\n\nAlternatively, you can snooze the alarm for 15 minutes...", true, 215},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snooze);
+        AlarmScene f;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), c.snooze);
+        f.pickEntry2();
+        f.runUntil(QTime(7, 30, 1));
+        WindowDialog* d = f.dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Label1->text().startsWith(QStringLiteral("\rYour alarm clock time\rhas been reached...!")));
+        EXPECT_TRUE(d->Label1->text().endsWith(QString::fromUtf8(c.tail)));
+        EXPECT_EQ(d->PushSnooze->isVisible(), c.snoozeShown);
+        EXPECT_EQ(d->PushSnooze->isEnabled(), c.snoozeShown);
+        EXPECT_EQ(d->PushStop->geometry(), QRect(c.stopLeft, 146, 100, 20));
+        EXPECT_EQ(d->size(), QSize(350, 185));
+        EXPECT_EQ(d->pos(), QPoint((1440 - 350) / 2, (900 - 185) / 2));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("(Timer elapsed)"));
+        EXPECT_EQ(f.desktop.activated, d);
+        EXPECT_EQ(f.desktop.broughtToFront, 1);
+        EXPECT_FALSE(d->LabelNoSound->isVisible());
+    }
+}
+
+TEST_F(RingingDialog, ReturnPressesStopAndEscapeDoesNothing) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(audio.isPlaying());
+    QTest::keyClick(dialog(), Qt::Key_Return);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(audio.isPlaying());
+    EXPECT_EQ(entryTitle(2), QStringLiteral("Start alarm clock"));
+}
+
+TEST_F(RingingDialog, DrawsTheGreenClockScaledIntoItsCanvas) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 0);
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    const QImage shot = dialog()->grab().toImage();
+    const QImage expected =
+        app->pictures().VuduvoWGreen().scaled(72, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The clock's centre is drawn, and the window background around the canvas is not.
+    const QColor centre = shot.pixelColor(36 + 36, 36 + 50);
+    EXPECT_GT(centre.green(), centre.red());
+    EXPECT_EQ(shot.pixelColor(20, 20), dialog()->palette().color(QPalette::Window));
+    EXPECT_FALSE(expected.isNull());
+}
+
+TEST_F(RingingDialog, OpenDialogGetsTheSentenceAgainAndANewOneStartsFresh) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    pickEntry2(); // re-armed while ringing: rings again a day later into the same dialog
+    runUntil(QTime(7, 30, 1));
+    const QString sentence = QStringLiteral("Alternatively, you can snooze the alarm for 5 minutes...");
+    EXPECT_EQ(dialog()->Label1->text().count(sentence), 2);
+    pressStop();
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    EXPECT_EQ(dialog()->Label1->text().count(sentence), 1);
+}
+
+class Sounds : public AlarmFixture {};
+
+TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
+    struct Case {
+        const char* name;
+        QStringList started;
+    };
+    const Case cases[] = {
+        {"rooster", {":/sounds/Rooster.wav"}},
+        {"EASY DOES IT", {":/sounds/EasyDoesIt.wav"}},
+        {"Beep", {"beep"}},
+        {"", {}},
+        {"Trumpet", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmScene f;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), 5, QString::fromUtf8(c.name));
+        f.pickEntry2();
+        f.runUntil(QTime(7, 30, 1));
+        EXPECT_EQ(f.audio.started, c.started);
+        // The ring itself goes on, silent or not.
+        EXPECT_NE(f.dialog(), nullptr);
+        EXPECT_EQ(f.iconName(), QStringLiteral("wx"));
+        f.pressStop();
+        EXPECT_FALSE(f.audio.isPlaying());
+        EXPECT_FALSE(f.ended());
+    }
+}
+
+TEST_F(Sounds, FileIsReadOnceAndItsSoundReused) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 1, QStringLiteral("Watch"));
+    for (int ring = 0; ring < 3; ++ring) {
+        pickEntry2();
+        runUntil(QTime(7, 30, 1));
+        pressStop();
+    }
+    EXPECT_EQ(audio.loads, QStringList{":/sounds/Watch.wav"});
+    EXPECT_EQ(audio.started.size(), 3);
+    const int watch = SoundCatalogue::match(QStringLiteral("watch"));
+    EXPECT_EQ(app->sounds().sound(watch), app->sounds().sound(watch));
+}
+
+TEST_F(Sounds, MissingFileRingsWithTheAlertAndIsNotTriedAgain) {
+    QTemporaryDir resources;
+    for (const char* picture : {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "VuduvoWGreen", "VuduvoRBlack"}) {
+        QDir().mkpath(resources.filePath(QStringLiteral("pictures")));
+        QFile::copy(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(picture)),
+                    resources.filePath(QStringLiteral("pictures/%1.svg").arg(QLatin1String(picture))));
+    }
+    environment.resources = resources.path();
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5, QStringLiteral("Watch"));
+    for (int ring = 0; ring < 2; ++ring) {
+        pickEntry2();
+        runUntil(QTime(7, 30, 1));
+        EXPECT_EQ(audio.playing, std::optional<QString>(QStringLiteral("beep")));
+        EXPECT_NE(dialog(), nullptr);
+        EXPECT_TRUE(app->timerext->enabled());
+        pressStop();
+    }
+    EXPECT_EQ(audio.loads.size(), 1);
+    EXPECT_FALSE(ended());
+}
+
+TEST_F(Sounds, StopEndsWhatPlaysEvenAfterTheSoundWasChanged) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5, QStringLiteral("Siren"));
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    app->pSound = QStringLiteral("Beep"); // a new sound saved while it rings
+    pressStop();
+    EXPECT_FALSE(audio.isPlaying());
+}
+
+TEST_F(Sounds, WithoutSoundOutputTheDialogSaysSoUntilOneOpens) {
+    audio.outputAvailable = false;
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->LabelNoSound->isVisible());
+    EXPECT_EQ(dialog()->LabelNoSound->text(), QStringLiteral("No sound output is available."));
+    EXPECT_EQ(iconName(), QStringLiteral("wx"));
+    EXPECT_TRUE(app->timerext->enabled());
+    audio.setOutputAvailable(true);
+    EXPECT_FALSE(dialog()->LabelNoSound->isVisible());
+    EXPECT_FALSE(ended());
+}
+
+} // namespace
