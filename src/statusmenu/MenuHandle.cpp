@@ -1,11 +1,14 @@
 #include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
+#include "windows/WindowAbout.h"
+#include "windows/WindowAlarmClock.h"
 
 void App::App4MenuHandle(qint64 id) {
     TW_ROUTINE("App.App4MenuHandle%void(Int64)");
     if (id == 0) {
-        // The settings window.
+        WindowAlarmClock& window = WindowAlarmClock::instance();
+        plat.desktop->activateWindow(&window);
     } else if (id == 1) {
         // The status line does nothing.
     } else if (id == 2) {
@@ -24,7 +27,8 @@ void App::App4MenuHandle(qint64 id) {
             setMenuTitle(2, QStringLiteral("Start alarm clock!"));
         }
     } else if (id == 4) {
-        // The About window.
+        WindowAbout& window = WindowAbout::instance();
+        plat.desktop->activateWindow(&window);
     } else if (id == 9) {
         plat.process->quit();
     }

@@ -1,0 +1,186 @@
+#include "windows/WindowAbout.h"
+
+#include "core/App.h"
+#include "core/EntryGuard.h"
+#include "core/Version.h"
+#include "platform/qt/LineBreakLabel.h"
+#include "statusmenu/MenuRow.h"
+#include "statusmenu/PictureCache.h"
+#include "windows/WindowParts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+
+using windowparts::place;
+
+namespace {
+
+QPointer<WindowAbout> openWindow;
+
+// The three lines of the about text, joined by CR; "£" stands for the version.
+QString aboutText() {
+    const QString cr(QChar(13));
+    return QStringLiteral("Tockwell (Version £)") + cr +
+           QStringLiteral("is a little nifty tool for your Mac. Thanks for using it! For the latest update, just "
+                          "click the icon above.") +
+           cr + QStringLiteral("Made by the Tockwell developers.");
+}
+
+} // namespace
+
+WindowAbout& WindowAbout::instance() {
+    if (openWindow)
+        return *openWindow;
+    auto* window = new WindowAbout;
+    openWindow = window;
+    window->Event_Open();
+    window->show();
+    return *window;
+}
+
+WindowAbout* WindowAbout::ifOpen() {
+    return openWindow.data();
+}
+
+WindowAbout::WindowAbout()
+    // The same floating kind as the settings window; closed, never minimised or zoomed.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    createControls();
+    layoutStep();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
+}
+
+void WindowAbout::layoutStep() {
+    setWindowTitle(QStringLiteral("About Tockwell"));
+    setFixedSize(contentWidth, contentHeight);
+}
+
+void WindowAbout::createControls() {
+    Label1 = new LineBreakLabel(this);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QPalette black = Label1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(black);
+    Label1->setText(aboutText());
+    place(Label1, this, 20, 175, 210, 100);
+    // With the version in its first line, as the open sequence puts it.
+    windowparts::fitFont(
+        Label1, {QString(aboutText()).replace(QStringLiteral("£"), QString::fromLatin1(version::shortVersion))});
+
+    LabelFeedback = windowparts::label(this, QStringLiteral("Send feedback..."), QColor(0, 150, 255));
+    LabelFeedback->setAlignment(Qt::AlignCenter);
+    QFont underlined = LabelFeedback->font();
+    underlined.setUnderline(true);
+    LabelFeedback->setFont(underlined);
+    LabelFeedback->setCursor(Qt::PointingHandCursor);
+    place(LabelFeedback, this, 20, 275, 210, 20);
+    windowparts::fitFont(LabelFeedback, {LabelFeedback->text()});
+
+    GroupBox1 = new QGroupBox(this);
+    place(GroupBox1, this, 60, 20, 138, 138);
+
+    // Draws no background of its own, so the picture's transparent parts show the group box.
+    Canvas1 = new QLabel(GroupBox1);
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    Canvas1->setScaledContents(true);
+    Canvas1->setCursor(Qt::PointingHandCursor);
+    place(Canvas1, this, 70, 30, 118, 118);
+    if (hasApp()) {
+        const QImage picture = theApp().pictures().VuduvoWRed();
+        if (!picture.isNull())
+            Canvas1->setPixmap(QPixmap::fromImage(picture));
+    }
+
+    LabelFeedback->installEventFilter(this);
+    Canvas1->installEventFilter(this);
+}
+
+void WindowAbout::Event_Open() {
+    runEntry("WindowAbout.Event_Open%void()", [this] {
+        App& app = theApp();
+        const QSize screen = app.platform().desktop->mainScreenSize();
+        const qint64 top = windowparts::centred(screen.height(), contentHeight);
+        const qint64 left = windowparts::centred(screen.width(), contentWidth);
+        setGeometry(QRect(QPoint(int(left), int(top)), size()));
+
+        QString text = Label1->text();
+        const qsizetype mark = text.indexOf(QStringLiteral("£"));
+        if (mark >= 0)
+            text.replace(mark, 1, QString::fromLatin1(version::shortVersion));
+        Label1->setText(text);
+
+        if (app.SMheader)
+            app.SMheader->setEnabled(false);
+    });
+}
+
+void WindowAbout::Canvas1_MouseDown() {
+    runEntry("WindowAbout.Canvas1_MouseDown%Boolean(Integer,Integer)",
+             [] { theApp().platform().urls->open(theApp().itsite); });
+}
+
+void WindowAbout::LabelFeedback_MouseDown() {
+    runEntry("WindowAbout.LabelFeedback_MouseDown%Boolean(Integer,Integer)",
+             [] { theApp().platform().urls->open(theApp().emailaddr); });
+}
+
+bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
+    // The press goes on to the control afterwards; the window stays open.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == Canvas1)
+            Canvas1_MouseDown();
+        else if (watched == LabelFeedback)
+            LabelFeedback_MouseDown();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool WindowAbout::event(QEvent* event) {
+    // Another window or application became active.
+    if (event->type() == QEvent::WindowDeactivate)
+        runEntry("WindowAbout.Event_Deactivate%void()", [this] { close(); });
+    return QWidget::event(event);
+}
+
+void WindowAbout::keyPressEvent(QKeyEvent* event) {
+    if (windowparts::isModifierKey(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
+    event->accept();
+}
+
+void WindowAbout::mousePressEvent(QMouseEvent* event) {
+    // A press on a control that the control leaves alone arrives here too; only the bare background counts.
+    if (childAt(event->position().toPoint()) != nullptr) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
+    event->accept();
+}
+
+void WindowAbout::closeEvent(QCloseEvent* event) {
+    if (openWindow == this) {
+        Event_Close();
+        openWindow = nullptr;
+    }
+    QWidget::closeEvent(event);
+}
+
+void WindowAbout::Event_Close() {
+    runEntry("WindowAbout.Event_Close%void()", [] {
+        if (hasApp() && theApp().SMheader)
+            theApp().SMheader->setEnabled(true);
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class LineBreakLabel;
+class QGroupBox;
+class QLabel;
+
+// The About window: name and version, a short text, the alarm clock's
+// picture (a click opens the maker's web site) and a feedback link. It is a
+// passing window: any key, a click on its background or the activation of
+// another window closes it. At most one exists; it is destroyed when it closes.
+class WindowAbout : public QWidget {
+    Q_OBJECT
+public:
+    // The open About window; creates, centres and shows one when none is open.
+    static WindowAbout& instance();
+    // The open About window, or null.
+    static WindowAbout* ifOpen();
+
+    // The controls, in creation order, which is also their stacking order.
+    LineBreakLabel* Label1;
+    QLabel* LabelFeedback;
+    QGroupBox* GroupBox1;
+    QLabel* Canvas1;
+
+    void LabelFeedback_MouseDown();
+    void Canvas1_MouseDown();
+
+    static constexpr int contentWidth = 250;
+    static constexpr int contentHeight = 310;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    WindowAbout();
+    void layoutStep();
+    void createControls();
+    void Event_Open();
+    void Event_Close();
+};

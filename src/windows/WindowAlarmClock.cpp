@@ -1,0 +1,417 @@
+#include "windows/WindowAlarmClock.h"
+
+#include "core/App.h"
+#include "core/EntryGuard.h"
+#include "core/TextForms.h"
+#include "core/Version.h"
+#include "statusmenu/MenuRow.h"
+#include "windows/MenuFinder.h"
+#include "windows/WindowParts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using windowparts::place;
+
+namespace {
+
+QPointer<WindowAlarmClock> openWindow;
+
+// The least top the window opens at: below the desktop's top bar, with the
+// title bar still in reach.
+constexpr qint64 topFloor = 45;
+
+QComboBox* popup(QWidget* parent, Qt::FocusPolicy focus) {
+    auto* popup = new QComboBox(parent);
+    popup->setFocusPolicy(focus);
+    // Until the fill gives it its rows.
+    popup->addItem(QStringLiteral("-"));
+    popup->setCurrentIndex(0);
+    return popup;
+}
+
+QString unit(int row) {
+    return row == 1 ? QStringLiteral("minute.") : QStringLiteral("minutes.");
+}
+
+} // namespace
+
+WindowAlarmClock& WindowAlarmClock::instance() {
+    if (openWindow)
+        return *openWindow;
+    auto* window = new WindowAlarmClock;
+    // Registered before it opens: the fill reaches the window through this accessor.
+    openWindow = window;
+    window->Event_Open();
+    window->show();
+    return *window;
+}
+
+WindowAlarmClock* WindowAlarmClock::ifOpen() {
+    return openWindow.data();
+}
+
+WindowAlarmClock::WindowAlarmClock()
+    // Floats above every application's windows; it can be closed but not minimised or zoomed.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    createControls();
+    layoutStep();
+    // Quitting closes the window like any other way of closing it.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
+}
+
+WindowAlarmClock::~WindowAlarmClock() {
+    // The menu bar serves the next window too; it must not die with this one.
+    detachMenuBar();
+}
+
+void WindowAlarmClock::createControls() {
+    content = new QWidget(this);
+    content->setFixedSize(contentWidth, contentHeight);
+
+    LabelCopyright = windowparts::label(content, QStringLiteral("(copyright)"));
+    LabelCopyright->setAlignment(Qt::AlignCenter);
+    QFont italic = LabelCopyright->font();
+    italic.setItalic(true);
+    LabelCopyright->setFont(italic);
+    place(LabelCopyright, content, 20, 275, 340, 20);
+
+    LabelHeader = windowparts::label(content, QStringLiteral("Change alarm settings"));
+    LabelHeader->setAlignment(Qt::AlignCenter);
+    QFont bold = LabelHeader->font();
+    bold.setBold(true);
+    LabelHeader->setFont(bold);
+    place(LabelHeader, content, 20, 17, 340, 20);
+
+    Line1 = new QFrame(content);
+    Line1->setFrameShape(QFrame::NoFrame);
+    Line1->setAutoFillBackground(true);
+    QPalette grey = Line1->palette();
+    grey.setColor(QPalette::Window, QColor(146, 146, 146));
+    Line1->setPalette(grey);
+    // From (20, 275) to (360, 275), both ends drawn.
+    place(Line1, content, 20, 275, 341, 1);
+
+    GroupBox1 = new QGroupBox(content);
+    place(GroupBox1, content, 20, 55, 340, 145);
+
+    LabelAlMin = windowparts::label(GroupBox1, QStringLiteral("minute."));
+    place(LabelAlMin, content, 290, 75, 50, 20);
+    Label4 = windowparts::label(GroupBox1, QStringLiteral("hour"));
+    place(Label4, content, 200, 75, 30, 20);
+    PopupMinute = popup(GroupBox1, Qt::ClickFocus);
+    place(PopupMinute, content, 235, 76, 50, 20);
+    PopupHour = popup(GroupBox1, Qt::ClickFocus);
+    place(PopupHour, content, 145, 76, 50, 20);
+    Label1 = windowparts::label(GroupBox1, QStringLiteral("Set alarm to"));
+    place(Label1, content, 40, 75, 100, 20);
+    PopupSound = popup(GroupBox1, Qt::ClickFocus);
+    place(PopupSound, content, 145, 116, 195, 20);
+    Label2 = windowparts::label(GroupBox1, QStringLiteral("Alarm sound is"));
+    place(Label2, content, 40, 115, 100, 20);
+    Label5 = windowparts::label(GroupBox1, QStringLiteral("Snooze for"));
+    place(Label5, content, 40, 155, 100, 20);
+    LabelSnMin = windowparts::label(GroupBox1, QStringLiteral("minutes."));
+    place(LabelSnMin, content, 200, 155, 60, 20);
+    PopupSnooze = popup(GroupBox1, Qt::StrongFocus);
+    place(PopupSnooze, content, 145, 156, 50, 20);
+
+    LabelVersion = windowparts::label(content, QStringLiteral("(version)"), QColor(0, 150, 255));
+    LabelVersion->setAlignment(Qt::AlignCenter);
+    place(LabelVersion, content, 20, 255, 340, 19);
+
+    // "&&" shows one ampersand; a single one would mark the next letter as a mnemonic.
+    PushSaveStart = new QPushButton(QStringLiteral("Save && Start"), content);
+    PushSaveStart->setFocusPolicy(Qt::ClickFocus);
+    PushSaveStart->setDefault(true);
+    place(PushSaveStart, content, 260, 220, 100, 20);
+    PushCancel = new QPushButton(QStringLiteral("Cancel"), content);
+    PushCancel->setFocusPolicy(Qt::StrongFocus);
+    place(PushCancel, content, 20, 220, 100, 20);
+
+    // Each label at the default font where the texts it shows fit its width;
+    // the unit labels and the two at the foot with the texts the fill gives them.
+    const QStringList units = {QStringLiteral("minute."), QStringLiteral("minutes.")};
+    windowparts::fitFont(LabelCopyright, {QString::fromUtf8(version::copyright)});
+    windowparts::fitFont(LabelHeader, {LabelHeader->text()});
+    windowparts::fitFont(LabelAlMin, units);
+    windowparts::fitFont(Label4, {Label4->text()});
+    windowparts::fitFont(Label1, {Label1->text()});
+    windowparts::fitFont(Label2, {Label2->text()});
+    windowparts::fitFont(Label5, {Label5->text()});
+    windowparts::fitFont(LabelSnMin, units);
+    windowparts::fitFont(LabelVersion, {QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion)});
+
+    // Connected only now, so the design rows above report nothing.
+    connect(PopupMinute, &QComboBox::currentIndexChanged, this, [this] { PopupMinute_Change(); });
+    connect(PopupHour, &QComboBox::currentIndexChanged, this, [this] { PopupHour_Change(); });
+    connect(PopupSound, &QComboBox::currentIndexChanged, this, [this] { PopupSound_Change(); });
+    connect(PopupSnooze, &QComboBox::currentIndexChanged, this, [this] { PopupSnooze_Change(); });
+    connect(PushSaveStart, &QPushButton::clicked, this, [this] { PushSaveStart_Action(); });
+    connect(PushCancel, &QPushButton::clicked, this, [this] { PushCancel_Action(); });
+
+    // The key rules apply whichever control has the keyboard focus.
+    for (QWidget* control :
+         {static_cast<QWidget*>(PopupMinute), static_cast<QWidget*>(PopupHour), static_cast<QWidget*>(PopupSound),
+          static_cast<QWidget*>(PopupSnooze), static_cast<QWidget*>(PushSaveStart), static_cast<QWidget*>(PushCancel)})
+        control->installEventFilter(this);
+}
+
+void WindowAlarmClock::layoutStep() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The menu bar sits above the content area (unless the desktop shows it
+    // elsewhere); the window takes exactly the size of both and cannot be resized.
+    MenuFinder& bar = MenuFinder::instance();
+    layout->setMenuBar(&bar);
+    bar.show();
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowTitle(QStringLiteral("Alarmclock ©"));
+    layout->activate();
+}
+
+void WindowAlarmClock::detachMenuBar() {
+    QLayout* layout = this->layout();
+    QWidget* bar = layout != nullptr ? layout->menuBar() : nullptr;
+    if (bar == nullptr || bar->parentWidget() != this)
+        return;
+    layout->setMenuBar(nullptr);
+    bar->setParent(nullptr);
+}
+
+void WindowAlarmClock::Event_Open() {
+    runEntry("WindowAlarmClock.Event_Open%void()", [this] {
+        App& app = theApp();
+        const QSize screen = app.platform().desktop->mainScreenSize();
+        qint64 top;
+        qint64 left;
+        if (app.wat > 0) {
+            top = app.wat;
+            left = app.wal;
+        } else {
+            top = windowparts::centred(screen.height(), contentHeight);
+            left = windowparts::centred(screen.width(), contentWidth);
+        }
+        if (top < topFloor)
+            top = topFloor;
+        // Only the left edge is kept on the screen; a window beyond the right
+        // or bottom edge opens there.
+        if (left < 0)
+            left = 0;
+        // The top-level geometry is the client area without the frame, the
+        // same measure the moved handler records.
+        setGeometry(QRect(QPoint(int(left), int(top)), size()));
+        app.wat = top;
+        app.wal = left;
+        app.wah = content->height();
+        app.waw = content->width();
+        app.App3WindowFill();
+        if (app.SMchange)
+            app.SMchange->setEnabled(false);
+        app.wAlarmClock = true;
+    });
+}
+
+void WindowAlarmClock::captionRule(bool sameAsStored) {
+    PushSaveStart->setText(sameAsStored ? QStringLiteral("Start") : QStringLiteral("Save && Start"));
+}
+
+// Emptying a pop-up reports a change to no row at all; the rules wait for a row.
+
+void WindowAlarmClock::PopupMinute_Change() {
+    runEntry("WindowAlarmClock.PopupMinute_Change%void()", [this] {
+        if (PopupMinute->currentIndex() < 0)
+            return;
+        LabelAlMin->setText(unit(PopupMinute->currentIndex()));
+        captionRule(integerTextBeginsWith(PopupMinute->currentText()) == theApp().pMinute);
+    });
+}
+
+void WindowAlarmClock::PopupHour_Change() {
+    runEntry("WindowAlarmClock.PopupHour_Change%void()", [this] {
+        if (PopupHour->currentIndex() < 0)
+            return;
+        captionRule(integerTextBeginsWith(PopupHour->currentText()) == theApp().pHour);
+    });
+}
+
+void WindowAlarmClock::PopupSound_Change() {
+    runEntry("WindowAlarmClock.PopupSound_Change%void()", [this] {
+        if (PopupSound->currentIndex() < 0)
+            return;
+        captionRule(PopupSound->currentText().compare(theApp().pSound, Qt::CaseInsensitive) == 0);
+    });
+}
+
+void WindowAlarmClock::PopupSnooze_Change() {
+    runEntry("WindowAlarmClock.PopupSnooze_Change%void()", [this] {
+        if (PopupSnooze->currentIndex() < 0)
+            return;
+        LabelSnMin->setText(unit(PopupSnooze->currentIndex()));
+        captionRule(integerTextBeginsWith(PopupSnooze->currentText()) == theApp().pSnooze);
+    });
+}
+
+void WindowAlarmClock::PushSaveStart_Action() {
+    runEntry("WindowAlarmClock.PushSaveStart_Action%void()", [] { theApp().App4WindowHandle(); });
+}
+
+void WindowAlarmClock::PushCancel_Action() {
+    runEntry("WindowAlarmClock.PushCancel_Action%void()", [this] { close(); });
+}
+
+bool WindowAlarmClock::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != this)
+        return handleKey(*static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowAlarmClock::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
+bool WindowAlarmClock::handleKey(QKeyEvent& event) {
+    // Escape and Return belong to the cancel and the default button, whichever control has the focus.
+    if (event.key() == Qt::Key_Escape) {
+        PushCancel->click();
+        return true;
+    }
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        PushSaveStart->click();
+        return true;
+    }
+    if (windowparts::isModifierKey(event.key()))
+        return false;
+    // The key rules are written for the text a key produces, where the
+    // left-arrow key produces the character of code 28.
+    QString text = event.text();
+    if (event.key() == Qt::Key_Left)
+        text = QString(QChar(28));
+    else if (event.key() == Qt::Key_Period)
+        text = QStringLiteral(".");
+    return Event_KeyDown(text, event.modifiers());
+}
+
+bool WindowAlarmClock::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
+    bool closed = false;
+    runEntry("WindowAlarmClock.Event_KeyDown%Boolean(String)", [&] {
+        const QString& esc = theApp().esc;
+        // Command-"." is Control-"." where there is no Command key.
+        if ((!esc.isEmpty() && key == esc) || (key == QLatin1String(".") && modifiers.testFlag(Qt::ControlModifier)))
+            closed = close();
+    });
+    return closed;
+}
+
+void WindowAlarmClock::mousePressEvent(QMouseEvent* event) {
+    // A press on a control that the control leaves alone arrives here too; only the bare background counts.
+    const QWidget* hit = childAt(event->position().toPoint());
+    if (hit != nullptr && hit != content) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    runEntry("WindowAlarmClock.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
+    event->accept();
+}
+
+void WindowAlarmClock::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Event_Moved();
+}
+
+void WindowAlarmClock::Event_Moved() {
+    runEntry("WindowAlarmClock.Event_Moved%void()", [this] {
+        // A window on its way out may still be moved; only the open one is recorded.
+        if (openWindow != this || !hasApp())
+            return;
+        App& app = theApp();
+        if (!app.wAlarmClock)
+            return;
+        app.wat = geometry().top();
+        app.wal = geometry().left();
+        app.wah = content->height();
+        app.waw = content->width();
+    });
+}
+
+void WindowAlarmClock::closeEvent(QCloseEvent* event) {
+    // A window that closed once is done: only the open one runs the close handler.
+    if (openWindow == this) {
+        Event_Close();
+        openWindow = nullptr;
+        detachMenuBar();
+    }
+    QWidget::closeEvent(event);
+}
+
+void WindowAlarmClock::Event_Close() {
+    runEntry("WindowAlarmClock.Event_Close%void()", [] {
+        if (!hasApp())
+            return;
+        App& app = theApp();
+        app.wAlarmClock = false;
+        if (app.SMchange)
+            app.SMchange->setEnabled(true);
+    });
+}
+
+template <typename T> T* WindowAlarmClock::menuItem(const char* name) const {
+    const QLayout* layout = this->layout();
+    const QWidget* bar = layout != nullptr ? layout->menuBar() : nullptr;
+    return bar != nullptr ? bar->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+QMenu* WindowAlarmClock::HelpMenu() const {
+    return menuItem<QMenu>("HelpMenu");
+}
+QAction* WindowAlarmClock::HelpDebug() const {
+    return menuItem<QAction>("HelpDebug");
+}
+QMenu* WindowAlarmClock::EditMenu() const {
+    return menuItem<QMenu>("EditMenu");
+}
+QAction* WindowAlarmClock::EditSelectAll() const {
+    return menuItem<QAction>("EditSelectAll");
+}
+QAction* WindowAlarmClock::EditSeparator2() const {
+    return menuItem<QAction>("EditSeparator2");
+}
+QAction* WindowAlarmClock::EditClear() const {
+    return menuItem<QAction>("EditClear");
+}
+QAction* WindowAlarmClock::EditPaste() const {
+    return menuItem<QAction>("EditPaste");
+}
+QAction* WindowAlarmClock::EditCopy() const {
+    return menuItem<QAction>("EditCopy");
+}
+QAction* WindowAlarmClock::EditCut() const {
+    return menuItem<QAction>("EditCut");
+}
+QAction* WindowAlarmClock::EditSeparator1() const {
+    return menuItem<QAction>("EditSeparator1");
+}
+QAction* WindowAlarmClock::EditUndo() const {
+    return menuItem<QAction>("EditUndo");
+}
+QMenu* WindowAlarmClock::FileMenu() const {
+    return menuItem<QMenu>("FileMenu");
+}
+QAction* WindowAlarmClock::FileQuit() const {
+    return menuItem<QAction>("FileQuit");
+}

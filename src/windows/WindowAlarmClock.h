@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+// The settings window: the alarm hour and minute, the sound and the snooze
+// length as four pop-ups, and Cancel or Save & Start. It holds no settings of
+// its own: the application fills it when it opens and reads it back when the
+// user saves. At most one exists; it is destroyed when it closes.
+class WindowAlarmClock : public QWidget {
+    Q_OBJECT
+public:
+    // The open settings window; creates, places, fills and shows one when none is open.
+    static WindowAlarmClock& instance();
+    // The open settings window, or null.
+    static WindowAlarmClock* ifOpen();
+
+    ~WindowAlarmClock() override;
+
+    // The content area below the menu bar, which holds every control.
+    QWidget* content;
+
+    // The controls, in creation order, which is also their stacking order.
+    QLabel* LabelCopyright;
+    QLabel* LabelHeader;
+    QFrame* Line1;
+    QGroupBox* GroupBox1;
+    QLabel* LabelAlMin;
+    QLabel* Label4;
+    QComboBox* PopupMinute;
+    QComboBox* PopupHour;
+    QLabel* Label1;
+    QComboBox* PopupSound;
+    QLabel* Label2;
+    QLabel* Label5;
+    QLabel* LabelSnMin;
+    QComboBox* PopupSnooze;
+    QLabel* LabelVersion;
+    QPushButton* PushSaveStart;
+    QPushButton* PushCancel;
+
+    void PopupMinute_Change();
+    void PopupHour_Change();
+    void PopupSound_Change();
+    void PopupSnooze_Change();
+    void PushSaveStart_Action();
+    void PushCancel_Action();
+
+    // The menus and items of the attached menu bar, found by their names; null once detached.
+    QMenu* HelpMenu() const;
+    QAction* HelpDebug() const;
+    QMenu* EditMenu() const;
+    QAction* EditSelectAll() const;
+    QAction* EditSeparator2() const;
+    QAction* EditClear() const;
+    QAction* EditPaste() const;
+    QAction* EditCopy() const;
+    QAction* EditCut() const;
+    QAction* EditSeparator1() const;
+    QAction* EditUndo() const;
+    QMenu* FileMenu() const;
+    QAction* FileQuit() const;
+
+    // Size of the content area.
+    static constexpr int contentWidth = 380;
+    static constexpr int contentHeight = 300;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    WindowAlarmClock();
+    void layoutStep();
+    void createControls();
+    void Event_Open();
+    void Event_Close();
+    void Event_Moved();
+    // Runs the key rules; true when they closed the window.
+    bool Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers);
+    // Escape and Return press the cancel and default buttons; the rest go to the key rules.
+    bool handleKey(QKeyEvent& event);
+    // Sets the caption of PushSaveStart from one pop-up's comparison with its stored value.
+    void captionRule(bool sameAsStored);
+    void detachMenuBar();
+    template <typename T> T* menuItem(const char* name) const;
+};

@@ -1,0 +1,59 @@
+#include "alarm/SoundCatalogue.h"
+#include "core/App.h"
+#include "core/RoutineTrace.h"
+#include "core/Version.h"
+#include "windows/WindowAlarmClock.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+// The row showing `value` in a pop-up whose row index equals the number it
+// shows. A stored value beyond the rows (from a file written by something
+// else) shows as the nearest row instead of selecting none.
+int rowFor(qint64 value, const QComboBox& popup) {
+    return int(qBound(qint64(0), value, qint64(popup.count() - 1)));
+}
+
+// "Easy Does It": shown when the stored sound is none of the rows.
+constexpr int fallbackSoundRow = 3;
+
+} // namespace
+
+void App::App3WindowFill() {
+    TW_ROUTINE("App.App3WindowFill%void()");
+    WindowAlarmClock& window = WindowAlarmClock::instance();
+
+    window.PopupHour->clear();
+    for (int hour = 0; hour <= 23; ++hour)
+        window.PopupHour->addItem(twoDigits(hour));
+    window.PopupHour->setCurrentIndex(rowFor(pHour, *window.PopupHour));
+
+    window.PopupMinute->clear();
+    for (int minute = 0; minute <= 59; ++minute)
+        window.PopupMinute->addItem(twoDigits(minute));
+    window.PopupMinute->setCurrentIndex(rowFor(pMinute, *window.PopupMinute));
+
+    window.LabelAlMin->setText(pMinute == 1 ? QStringLiteral("minute.") : QStringLiteral("minutes."));
+
+    window.PopupSound->clear();
+    for (const SoundCatalogue::Entry& sound : SoundCatalogue::entries)
+        window.PopupSound->addItem(QString::fromUtf8(sound.name));
+    window.PopupSound->setCurrentIndex(fallbackSoundRow);
+    for (int row = 0; row < window.PopupSound->count(); ++row) {
+        if (window.PopupSound->itemText(row).compare(pSound, Qt::CaseInsensitive) == 0) {
+            window.PopupSound->setCurrentIndex(row);
+            break;
+        }
+    }
+
+    window.PopupSnooze->clear();
+    for (int minutes = 0; minutes <= 15; ++minutes)
+        window.PopupSnooze->addItem(QString::number(minutes));
+    window.PopupSnooze->setCurrentIndex(rowFor(pSnooze, *window.PopupSnooze));
+
+    window.LabelSnMin->setText(pSnooze == 1 ? QStringLiteral("minute.") : QStringLiteral("minutes."));
+    window.LabelVersion->setText(QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion));
+    window.LabelCopyright->setText(QString::fromUtf8(version::copyright));
+}

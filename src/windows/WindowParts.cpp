@@ -1,0 +1,90 @@
+#include "windows/WindowParts.h"
+
+#include "core/TextForms.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <limits>
+
+namespace windowparts {
+
+void place(QWidget* control, const QWidget* area, int left, int top, int width, int height) {
+    QPoint origin(left, top);
+    if (QWidget* parent = control->parentWidget(); parent != nullptr && parent != area)
+        origin -= parent->mapTo(area, QPoint(0, 0));
+    control->setGeometry(QRect(origin, QSize(width, height)));
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setText(text);
+    return label;
+}
+
+void fitFont(QLabel* label, const QStringList& texts) {
+    const QRect area = label->contentsRect();
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics metrics(font);
+        for (QString text : texts) {
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (label->wordWrap()) {
+                const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), std::numeric_limits<int>::max()),
+                                                          int(label->alignment()) | Qt::TextWordWrap, text);
+                if (needed.height() > area.height())
+                    return false;
+            } else if (metrics.horizontalAdvance(text) > area.width()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Never below a size that can still be read.
+    constexpr double smallestPoints = 6.0;
+    constexpr int smallestPixels = 8;
+    QFont font = label->font();
+    while (!fits(font)) {
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() - 0.5 < smallestPoints)
+                break;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() - 1 < smallestPixels)
+                break;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
+    if (font != label->font())
+        label->setFont(font);
+}
+
+qint64 centred(int screen, int window) {
+    return cutToInteger((double(screen) - double(window)) / 2.0);
+}
+
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace windowparts
