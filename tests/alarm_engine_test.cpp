@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -123,9 +124,11 @@ TEST_F(Snooze, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
         EXPECT_EQ(f.entryTitle(1), QStringLiteral("Renewed for ") + c.next.toString(QStringLiteral("HH:mm:ss")));
         EXPECT_EQ(f.iconName(), QStringLiteral("wg"));
         EXPECT_FALSE(f.audio.isPlaying());
-        f.runUntil(c.next.addMSecs(-10));
+        // Rings on the tick just after that second.
+        const QTime second(c.next.hour(), c.next.minute(), c.next.second());
+        f.runUntil(second.addMSecs(-10));
         EXPECT_FALSE(f.audio.isPlaying());
-        f.runUntil(c.next.addMSecs(20));
+        f.runUntil(second.addMSecs(20));
         EXPECT_TRUE(f.audio.isPlaying());
         EXPECT_EQ(f.audio.started.size(), 2);
     }
@@ -213,8 +216,12 @@ TEST_F(RingingDialog, ReturnPressesStopAndEscapeDoesNothing) {
     QTest::keyClick(dialog(), Qt::Key_Escape);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(audio.isPlaying());
+    QPointer<WindowDialog> shown = dialog();
     QTest::keyClick(dialog(), Qt::Key_Return);
     EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
     EXPECT_FALSE(audio.isPlaying());
     EXPECT_EQ(entryTitle(2), QStringLiteral("Start alarm clock"));
 }

@@ -29,10 +29,10 @@ TEST_F(Lifecycle, FreshApplicationObjectHoldsOnlyZeroValues) {
 TEST_F(Lifecycle, StartUpRunsEveryStepAndLeavesTheAlarmOff) {
     start();
     EXPECT_FALSE(ended());
-    EXPECT_EQ(app->zeros, QStringLiteral("0000000000"));  // definitions
-    EXPECT_TRUE(QFile::exists(prefsPath()));              // preferences (first start writes)
+    EXPECT_EQ(app->zeros, QStringLiteral("0000000000"));              // definitions
+    EXPECT_TRUE(QFile::exists(prefsPath()));                          // preferences (first start writes)
     EXPECT_TRUE(app->wb && app->wg && app->wo && app->wr && app->wx); // icons
-    ASSERT_TRUE(app->si);                                  // status item and menu
+    ASSERT_TRUE(app->si);                                             // status item and menu
     EXPECT_EQ(statusItem().image(), app->wb);
     EXPECT_FALSE(app->timeralarm);
     EXPECT_EQ(desktop.quitOnLastWindowClosed, std::optional<bool>(false));
@@ -54,8 +54,7 @@ TEST_F(Lifecycle, QuitWritesThePreferencesThenRemovesTheStatusItem) {
     app->pHour = 6;
     quit();
     EXPECT_TRUE(prefsLines().contains(QStringLiteral("Time: 06:00")));
-    ASSERT_NE(statusItems.last, nullptr);
-    EXPECT_TRUE(statusItems.last->closed);
+    EXPECT_EQ(statusItems.closes, 1);
     EXPECT_EQ(process.pauses, std::vector<double>{0.2});
     EXPECT_FALSE(app->si);
     EXPECT_FALSE(ended());
@@ -117,9 +116,15 @@ TEST_F(Definitions, OperatingSystemNames) {
         const char* name;
     };
     const Case cases[] = {
-        {10, 15, "macOS Catalina 10.15"}, {10, 0, "Mac OSX Chetaah 10.0"}, {10, 9, "Mac OSX Mavericks 10.9"},
-        {10, 16, " 10.16"},               {10, -1, " 10.-1"},              {11, 7, "macOS Big Sur 11.7"},
-        {12, 0, "macOS Monterey 12.0"},   {14, 2, "macOS ? 14.2"},         {6, 1, "macOS ? 6.1"},
+        {10, 15, "macOS Catalina 10.15"},
+        {10, 0, "Mac OSX Chetaah 10.0"},
+        {10, 9, "Mac OSX Mavericks 10.9"},
+        {10, 16, " 10.16"},
+        {10, -1, " 10.-1"},
+        {11, 7, "macOS Big Sur 11.7"},
+        {12, 0, "macOS Monterey 12.0"},
+        {14, 2, "macOS ? 14.2"},
+        {6, 1, "macOS ? 6.1"},
     };
     for (const Case& c : cases) {
         environment.version = {c.major, c.minor};

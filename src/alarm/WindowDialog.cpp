@@ -34,7 +34,6 @@ void WindowDialog::closeDialog() {
     if (dialog == nullptr)
         return;
     openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
-    dialog->closing = true;
     dialog->close();
 }
 
@@ -105,6 +104,8 @@ void WindowDialog::Event_Paint() {
     // No title bar or frame: a thin edge keeps the window apart from what lies behind it.
     painter.setPen(QColor(0, 0, 0, 90));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!hasApp())
+        return;
     const QImage picture = theApp().pictures().VuduvoWGreen();
     if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -122,9 +123,11 @@ void WindowDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowDialog::closeEvent(QCloseEvent* event) {
-    if (!closing) {
+    // The window manager's close (Alt+F4) would end a ring unanswered; the
+    // program's own close and its quit go through.
+    // QDialog's own close handling would go through reject(), which does nothing here.
+    if (event->spontaneous())
         event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    else
+        event->accept();
 }

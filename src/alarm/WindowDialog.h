@@ -39,5 +39,4 @@ protected:
 private:
     WindowDialog();
     void Event_Paint();
-    bool closing = false;
 };

@@ -61,6 +61,7 @@ public:
 
 class FakeStatusItem : public platform::StatusItem {
 public:
+    explicit FakeStatusItem(int* closes = nullptr) : closes(closes) {}
     bool place() override {
         placed = true;
         return true;
@@ -75,7 +76,11 @@ public:
     void setToolTip(const QString& text) override { toolTip = text; }
     void setHighlightMode(bool on) override { highlight = on; }
     void setMenu(QMenu* newMenu) override { menu = newMenu; }
-    void close() override { closed = true; }
+    void close() override {
+        closed = true;
+        if (closes)
+            ++*closes;
+    }
 
     bool placed = false;
     platform::StatusImagePtr shown;
@@ -85,16 +90,20 @@ public:
     bool highlight = false;
     QMenu* menu = nullptr;
     bool closed = false;
+    int* closes;
 };
 
 class FakeStatusItemFactory : public platform::StatusItemFactory {
 public:
     std::unique_ptr<platform::StatusItem> createStatusItem() override {
-        auto item = std::make_unique<FakeStatusItem>();
+        auto item = std::make_unique<FakeStatusItem>(&closes);
         last = item.get();
         return item;
     }
+    // The item made last; gone once the application released it.
     FakeStatusItem* last = nullptr;
+    // How often an item was removed from the status bar, counted beyond the item's life.
+    int closes = 0;
 };
 
 // Records what would be played. A clip remembers the path it came from.

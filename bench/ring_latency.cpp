@@ -1,0 +1,95 @@
+// Ring latency with the real timer and clock: arms the alarm for a coming
+// second, again and again, and measures how long after that wall-clock second
+// the call that starts the sound comes. Prints the median and the worst.
+//
+//   build/bench/ring_latency [rings]   (default 20; about two seconds a ring)
+#include "alarm/WindowDialog.h"
+#include "core/App.h"
+#include "core/Application.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtTimer.h"
+#include "support/Fakes.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Records when the sound is started, by the real clock.
+class TimedAudio : public FakeAudio {
+public:
+    bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override {
+        startedAt.push_back(QDateTime::currentMSecsSinceEpoch());
+        return FakeAudio::play(std::move(clip), loop);
+    }
+    bool beep() override {
+        startedAt.push_back(QDateTime::currentMSecsSinceEpoch());
+        return FakeAudio::beep();
+    }
+    std::vector<qint64> startedAt;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const int rings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+
+    QTemporaryDir home;
+    platform::QtClock clock;
+    platform::QtTimerFactory timers;
+    FakeMessageBox messageBox;
+    FakeClipboard clipboard;
+    FakeUrlOpener urls;
+    FakeProcess process;
+    FakeDesktop desktop;
+    FakeStatusItemFactory statusItems;
+    TimedAudio audio;
+    FakeEnvironment environment;
+    environment.preferences = home.filePath(QStringLiteral(".config/tockwell"));
+    App app(platform::Platform{&clock, &timers, &messageBox, &clipboard, &urls, &process, &desktop, &statusItems,
+                               &audio, &environment});
+    app.Event_Open();
+    app.pSound = QStringLiteral("Alarm");
+
+    std::vector<qint64> latencies;
+    qint64 alarmAt = 0;
+    const auto armNext = [&] {
+        // The second after next, so the alarm timer ticks at least once before it.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime alarm =
+            QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())).addSecs(2);
+        app.pHour = alarm.time().hour();
+        app.pMinute = alarm.time().minute();
+        app.pSecond = alarm.time().second();
+        alarmAt = alarm.toMSecsSinceEpoch();
+        app.App4MenuHandle(2);
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (audio.startedAt.size() <= latencies.size())
+            return;
+        latencies.push_back(audio.startedAt.back() - alarmAt);
+        app.App6TimerStop();
+        if (int(latencies.size()) >= rings)
+            QCoreApplication::quit();
+        else
+            armNext();
+    });
+    poll.start(50);
+    armNext();
+    application.exec();
+
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("rings: %zu\n", latencies.size());
+    std::printf("median latency: %lld ms\n", static_cast<long long>(latencies[latencies.size() / 2]));
+    std::printf("worst latency: %lld ms\n", static_cast<long long>(latencies.back()));
+    std::printf("best latency: %lld ms\n", static_cast<long long>(latencies.front()));
+    return 0;
+}
