@@ -1,0 +1,73 @@
+# A private desktop for running the real program: a virtual X display
+# (Xvfb), a tray host (trayer), a sound server with a null output
+# (PulseAudio), and folders of its own. Sourced by the end-to-end tests, the
+# screenshot script and the whole-program benchmarks.
+#
+#   . scripts/desktop-session.sh
+#   session_start            # exports DISPLAY, HOME, XDG_*, PULSE_SERVER ...
+#   ...                      # run build/tockwell, xdotool, parec ...
+#   session_stop             # ends everything session_start started (also on EXIT)
+#
+# Needs: xvfb xauth trayer xdotool x11-utils pulseaudio pulseaudio-utils.
+
+session_pids=()
+
+session_wait() { # seconds command...: polls until the command succeeds
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+session_start() {
+    SESSION_DIR=$(mktemp -d /tmp/tockwell-session.XXXXXX)
+    export HOME=$SESSION_DIR/home
+    export XDG_CONFIG_HOME=$HOME/.config
+    export XDG_RUNTIME_DIR=$SESSION_DIR/runtime
+    # With DISPLAY set, dbus-x11 would start a session bus behind our back.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    unset SESSION_MANAGER
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+
+    local display
+    for display in $(seq 90 190); do
+        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+    done
+    export DISPLAY=:$display
+    Xvfb "$DISPLAY" -screen 0 "${SESSION_SCREEN:-1440x900x24}" -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
+    session_pids+=($!)
+    session_wait 10 xdpyinfo || { echo "Xvfb did not start" >&2; return 1; }
+
+    if [ "${SESSION_TRAY:-1}" = 1 ]; then
+        trayer --edge top --align right --widthtype request --height 32 --transparent false \
+            >"$SESSION_DIR/trayer.log" 2>&1 &
+        session_pids+=($!)
+        session_wait 10 xdotool search --name '^panel$' || { echo "trayer did not start" >&2; return 1; }
+    fi
+
+    if [ "${SESSION_SOUND:-1}" = 1 ]; then
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
+            -L module-native-protocol-unix -L "module-null-sink sink_name=nullsink" \
+            >"$SESSION_DIR/pulseaudio.log" 2>&1 &
+        session_pids+=($!)
+        export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+        session_wait 10 pactl info || { echo "PulseAudio did not start" >&2; return 1; }
+    fi
+    trap session_stop EXIT
+}
+
+session_stop() {
+    local pid
+    for pid in "${session_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${session_pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    session_pids=()
+    [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"
+    SESSION_DIR=
+}
