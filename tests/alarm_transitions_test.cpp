@@ -46,6 +46,7 @@ const E pick = [](T& t) { t.pickEntry2(); };
 const E stop = [](T& t) { t.pressStop(); };
 const E snooze = [](T& t) { t.pressSnooze(); };
 const E appearanceChanges = [](T& t) { t.desktop.appearanceChanged(); };
+const E saveAndStart = [](T& t) { t.saveAndStart("07", "45", "Siren", "5"); };
 E after(qint64 ms) {
     return [ms](T& t) { t.time.advance(ms); };
 }
@@ -63,6 +64,10 @@ const Transition rows[] = {
     {"1 start-up", &T::off, nothing, "wb", "Set currently at 07:30:00", "Start alarm clock!", false, false, false,
      false},
     {"2 Off, entry 2", &T::off, pick, "wg", " Set for time 07:30:00", "• Stop alarm clock", true, false, false, false},
+    {"3 Off, Save & Start", &T::off, saveAndStart, "wg", "Set at time 07:45:00", "• Stop alarm clock", true, false,
+     false, false},
+    {"3 Armed, Save & Start", &T::armed, saveAndStart, "wg", "Set at time 07:45:00", "• Stop alarm clock", true, false,
+     false, false},
     {"4 Armed, tick before the last minute", &T::armed, after(1000), "wg", " Set for time 07:30:00",
      "• Stop alarm clock", true, false, false, false},
     {"4 Armed, tick in the last minute", &T::armed, until(QTime(7, 29, 0, 100)), "wo", " Set for time 07:30:00",
@@ -79,6 +84,8 @@ const Transition rows[] = {
      false, false},
     {"10 Ringing, entry 2", &T::ringing, pick, "wg", " Set for time 07:30:00", "• Stop alarm clock", true, true, true,
      true},
+    {"11 Ringing, Save & Start", &T::ringing, saveAndStart, "wg", "Set at time 07:45:00", "• Stop alarm clock", true,
+     true, true, true},
     {"12 Re-armed, tick", &T::rearmed, after(1000), "wg", " Set for time 07:30:00", "• Stop alarm clock", true, true,
      true, true},
     {"12 Re-armed, the time-out checks the alarm instead", &T::rearmed, after(300000), "wg", " Set for time 07:30:00",

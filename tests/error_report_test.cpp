@@ -10,7 +10,8 @@
 
 namespace {
 
-const QString fatalTail = QStringLiteral("\n\nPlease report this unexpected error, thanks.\nThe program must unfortunately quit...");
+const QString fatalTail =
+    QStringLiteral("\n\nPlease report this unexpected error, thanks.\nThe program must unfortunately quit...");
 
 class ErrorMessages : public AppFixture {
 protected:
@@ -81,12 +82,21 @@ TEST_F(UnhandledErrors, ReportNamesTheFirstOwnRoutineAndTheKind) {
          {QStringLiteral("I/O")},
          {QStringLiteral("App.App3WindowFill%%o<App>")},
          QStringLiteral("Tockwell bug in the subroutine 'App.App3WindowFill':\r2 / 'x'!")},
-        {0, {}, {}, {QStringLiteral("Tockwell.Window1.Open%%o")},
+        {0,
+         {},
+         {},
+         {QStringLiteral("Tockwell.Window1.Open%%o")},
          QStringLiteral("Tockwell bug in the subroutine 'Tockwell.Window1.Open':\rUnhandled exception!")},
-        {0, {}, {QStringLiteral("I/O"), QStringLiteral("Out of bounds")}, {QStringLiteral("other.x%y")},
+        {0,
+         {},
+         {QStringLiteral("I/O"), QStringLiteral("Out of bounds")},
+         {QStringLiteral("other.x%y")},
          QStringLiteral("Tockwell bug in the subroutine '':\rOut of bounds exception!")},
         // An own entry without "%" leaves the name empty for a later one.
-        {0, {}, {}, {QStringLiteral("app.x"), QStringLiteral("APP.Later%sig")},
+        {0,
+         {},
+         {},
+         {QStringLiteral("app.x"), QStringLiteral("APP.Later%sig")},
          QStringLiteral("Tockwell bug in the subroutine 'APP.Later':\rUnhandled exception!")},
     };
     for (const Case& c : cases) {
@@ -131,9 +141,8 @@ TEST_F(UnhandledErrors, CppExceptionsMapOntoTheKinds) {
             c.raise();
         });
         ASSERT_EQ(messageBox.shown.size(), 1);
-        EXPECT_EQ(messageBox.shown[0],
-                  QStringLiteral("Tockwell bug in the subroutine 'App.App5TimerElapsed':\r") + c.description +
-                      QStringLiteral("!") + fatalTail);
+        EXPECT_EQ(messageBox.shown[0], QStringLiteral("Tockwell bug in the subroutine 'App.App5TimerElapsed':\r") +
+                                           c.description + QStringLiteral("!") + fatalTail);
         EXPECT_EQ(process.exitCode, std::optional<int>(-1));
     }
 }

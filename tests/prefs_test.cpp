@@ -39,9 +39,9 @@ TEST_F(Preferences, WrittenSettingsComeBackOnTheNextStart) {
     app->wal = 530;
     time.advanceTo(QDateTime(QDate(2024, 11, 14), QTime(22, 31, 40)));
     app->PrefsWrite();
-    EXPECT_EQ(prefsLines().mid(2), (QStringList{"Version: 2022/3", "Visits: 12", "Last: 14.11.2024,22:31",
-                                                "Windows: WA03000530", "Time: 06:45", "Sound: Siren", "Snooze: 5",
-                                                "/*"}));
+    EXPECT_EQ(prefsLines().mid(2),
+              (QStringList{"Version: 2022/3", "Visits: 12", "Last: 14.11.2024,22:31", "Windows: WA03000530",
+                           "Time: 06:45", "Sound: Siren", "Snooze: 5", "/*"}));
 
     AppFixture::app = std::make_unique<App>(app->platform());
     start();
@@ -156,8 +156,8 @@ TEST(PrefsReader, NumberATextBeginsWith) {
         const char* text;
         qint64 value;
     };
-    const Case cases[] = {{"0300", 300}, {"0-20", 0},   {"-500", -500}, {"2.9", 2},  {"-2.9", -2},  {"+7x", 7},
-                          {"", 0},       {"abc", 0},    {" 5", 0},      {"5.", 5},   {".5", 0},     {"1e3", 1},
+    const Case cases[] = {{"0300", 300}, {"0-20", 0},   {"-500", -500}, {"2.9", 2},  {"-2.9", -2}, {"+7x", 7},
+                          {"", 0},       {"abc", 0},    {" 5", 0},      {"5.", 5},   {".5", 0},    {"1e3", 1},
                           {"-", 0},      {"12:30", 12}, {"007", 7},     {"3.7.1", 3}};
     for (const Case& c : cases)
         EXPECT_EQ(integerTextBeginsWith(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -223,9 +223,9 @@ TEST_F(WindowPositionText, CornersArePulledOntoTheMainScreen) {
         const char* text;
     };
     const Case cases[] = {
-        {300, 530, 300, 380, "WA03000530"},  {700, 530, 300, 380, "WA06000530"},  {300, 2000, 300, 380, "WA03001060"},
-        {300, -50, 300, 380, "WA03000000"},  {-500, 10, 300, 380, "WA-5000010"},  {-20, 10, 300, 380, "WA0-200010"},
-        {3000, 100, 0, 0, "WA09000100"},     {100, 99999, 0, 0, "WA01001440"},    {12345, 0, -20000, 0, "WA23450000"},
+        {300, 530, 300, 380, "WA03000530"}, {700, 530, 300, 380, "WA06000530"}, {300, 2000, 300, 380, "WA03001060"},
+        {300, -50, 300, 380, "WA03000000"}, {-500, 10, 300, 380, "WA-5000010"}, {-20, 10, 300, 380, "WA0-200010"},
+        {3000, 100, 0, 0, "WA09000100"},    {100, 99999, 0, 0, "WA01001440"},   {12345, 0, -20000, 0, "WA23450000"},
     };
     desktop.screen = QSize(1440, 900);
     for (const Case& c : cases)
@@ -239,9 +239,14 @@ TEST(WindowPositionReading, FindsTopAndLeftAfterTheMarker) {
         const char* value;
         qint64 top, left;
     };
-    const Case cases[] = {{"WA03000530", 300, 530}, {"WA-5000010", -500, 10}, {"WA0-200010", 0, 10},
-                          {"01000200", 1000, 200},  {"xxWA01000200", 100, 200}, {"wa01000200", 100, 200},
-                          {"", 0, 0},               {"WA12", 12, 0}};
+    const Case cases[] = {{"WA03000530", 300, 530},
+                          {"WA-5000010", -500, 10},
+                          {"WA0-200010", 0, 10},
+                          {"01000200", 1000, 200},
+                          {"xxWA01000200", 100, 200},
+                          {"wa01000200", 100, 200},
+                          {"", 0, 0},
+                          {"WA12", 12, 0}};
     for (const Case& c : cases) {
         const WindowCorners corners = parseWindowCorners(QString::fromLatin1(c.value));
         EXPECT_EQ(corners.top, c.top) << c.value;

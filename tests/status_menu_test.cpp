@@ -20,12 +20,9 @@ TEST_F(StatusMenu, FirstStartShowsTheFiveEntriesAndAQuitEntry) {
         QString title;
         qint64 id;
         bool enabled;
-    } expected[] = {{"Change alarm time...", 0, true},
-                    {"   no time set yet...", 1, false},
-                    {"Start alarm clock!", 2, true},
-                    {"", -1, true},
-                    {"Tockwell ©", 4, true},
-                    {"", -1, true},
+    } expected[] = {{"Change alarm time...", 0, true}, {"   no time set yet...", 1, false},
+                    {"Start alarm clock!", 2, true},   {"", -1, true},
+                    {"Tockwell ©", 4, true},           {"", -1, true},
                     {"Quit Tockwell", 9, true}};
     for (int i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i]->text(), expected[i].title) << i;
@@ -53,8 +50,8 @@ TEST_F(StatusMenu, ItemShowsTheIdleIconTheToolTipAndTheMenu) {
 }
 
 TEST_F(StatusMenu, LaterStartShowsTheStoredAlarmTime) {
-    for (const auto& [time, shown] : {std::pair{"07:05", "Set currently at 07:05:00"},
-                                      std::pair{"00:00", "Set currently at 00:00:00"}}) {
+    for (const auto& [time, shown] :
+         {std::pair{"07:05", "Set currently at 07:05:00"}, std::pair{"00:00", "Set currently at 00:00:00"}}) {
         writePrefs({"Tockwell Prefs", "Visits: 1", QStringLiteral("Time: ") + time, "/*"});
         app = std::make_unique<App>(app->platform());
         start();
@@ -116,7 +113,8 @@ TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
         QStringLiteral("Tockwell bug in the subroutine 'App.App1Darkmode':\rNil object exception!")));
     EXPECT_FALSE(app->si);
     // A picture that could not be opened is tried again at its next use.
-    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.svg"), resources.filePath(QStringLiteral("pictures/VuduvoWBlack.svg")));
+    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.svg"),
+                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.svg")));
     EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
     EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
 }

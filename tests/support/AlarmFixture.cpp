@@ -2,6 +2,9 @@
 
 #include "alarm/Timer1.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/WindowAlarmClock.h"
+
+#include <QComboBox>
 
 #include <QPushButton>
 #include <QTest>
@@ -59,4 +62,19 @@ void AlarmFixture::pressStop() {
 void AlarmFixture::pressSnooze() {
     ASSERT_NE(dialog(), nullptr);
     QTest::mouseClick(dialog()->PushSnooze, Qt::LeftButton);
+}
+
+void AlarmFixture::saveAndStart(const QString& hour, const QString& minute, const QString& sound,
+                                const QString& snooze) {
+    app->SMchange->trigger();
+    WindowAlarmClock* window = WindowAlarmClock::ifOpen();
+    ASSERT_NE(window, nullptr);
+    for (const auto& [popup, row] : {std::pair{window->PopupHour, hour}, std::pair{window->PopupMinute, minute},
+                                     std::pair{window->PopupSound, sound}, std::pair{window->PopupSnooze, snooze}}) {
+        const int index = popup->findText(row);
+        ASSERT_GE(index, 0) << row.toStdString();
+        popup->setCurrentIndex(index);
+    }
+    QTest::mouseClick(window->PushSaveStart, Qt::LeftButton);
+    ASSERT_EQ(WindowAlarmClock::ifOpen(), nullptr);
 }

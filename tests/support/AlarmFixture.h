@@ -30,6 +30,8 @@ public:
     QString iconName() const;
 
     void pickEntry2() { app->SMactive->trigger(); }
+    // "Change alarm time...", the picks, then "Save && Start", as the user does it.
+    void saveAndStart(const QString& hour, const QString& minute, const QString& sound, const QString& snooze);
     void pressStop();
     void pressSnooze();
     WindowDialog* dialog() const { return WindowDialog::ifOpen(); }

@@ -12,6 +12,7 @@
 AppFixture::AppFixture() {
     // Two levels below the "home" folder, as on the real system.
     environment.preferences = QDir(home.path()).filePath(QStringLiteral(".config/tockwell"));
+    audio.clock = &time;
     platform::Platform bundle;
     bundle.clock = &time;
     bundle.timers = &time;

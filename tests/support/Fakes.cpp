@@ -15,15 +15,21 @@ bool FakeAudio::play(std::shared_ptr<const platform::SoundClip> clip, bool loop)
     const auto* fake = dynamic_cast<const Clip*>(clip.get());
     playing = fake ? fake->path : QStringLiteral("?");
     looping = loop;
-    started << *playing;
+    noteStart();
     return outputAvailable;
 }
 
 bool FakeAudio::beep() {
     playing = QStringLiteral("beep");
     looping = false;
-    started << *playing;
+    noteStart();
     return outputAvailable;
+}
+
+void FakeAudio::noteStart() {
+    started << *playing;
+    if (clock)
+        startedAtMs.push_back(clock->now().toMSecsSinceEpoch());
 }
 
 void FakeAudio::stop() {

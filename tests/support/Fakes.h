@@ -125,12 +125,16 @@ public:
 
     // Makes the output (un)available, as the real one finds when it retries.
     void setOutputAvailable(bool available);
+    void noteStart();
 
     // What plays now: the path of the clip, or "beep".
     std::optional<QString> playing;
     bool looping = false;
     QStringList loads;   // every path load() was asked for
     QStringList started; // every start: a path or "beep"
+    // When each start happened, by this clock's wall time (ms since the epoch), if one is given.
+    const platform::Clock* clock = nullptr;
+    std::vector<qint64> startedAtMs;
     int stops = 0;
     bool outputAvailable = true;
     std::function<void(bool)> outputChanged;
