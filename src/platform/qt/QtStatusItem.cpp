@@ -19,8 +19,11 @@ QtStatusItem::QtStatusItem() {
 QtStatusItem::~QtStatusItem() = default;
 
 bool QtStatusItem::place() {
-    // Without a tray host the icon stays hidden until one starts, then docks by itself.
-    tray.show();
+    // Without a tray host the icon stays hidden until one starts, then docks
+    // by itself. Qt shows no item without an icon, so it waits for the first.
+    placed = true;
+    if (!tray.icon().isNull())
+        tray.show();
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -28,8 +31,9 @@ void QtStatusItem::setImage(StatusImagePtr image) {
     shown = std::move(image);
     if (!shown)
         return;
-    QPixmap pixmap = QPixmap::fromImage(shown->picture);
-    tray.setIcon(QIcon(pixmap));
+    tray.setIcon(QIcon(QPixmap::fromImage(shown->picture)));
+    if (placed && !tray.isVisible())
+        tray.show();
 }
 
 void QtStatusItem::setMenu(QMenu* newMenu) {

@@ -32,6 +32,7 @@ private:
     StatusImagePtr shown;
     QPointer<QMenu> menu;
     bool isEnabled = true;
+    bool placed = false;
 };
 
 class QtStatusItemFactory : public StatusItemFactory {
