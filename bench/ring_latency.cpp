@@ -10,7 +10,6 @@
 #include "platform/qt/QtTimer.h"
 #include "support/Fakes.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,20 +40,16 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     const int rings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-    QTemporaryDir home;
+    // Fakes for everything but the clock and the timers.
+    FakePlatform fakes(QDateTime::currentDateTime());
+    TimedAudio audio;
     platform::QtClock clock;
     platform::QtTimerFactory timers;
-    FakeMessageBox messageBox;
-    FakeClipboard clipboard;
-    FakeUrlOpener urls;
-    FakeProcess process;
-    FakeDesktop desktop;
-    FakeStatusItemFactory statusItems;
-    TimedAudio audio;
-    FakeEnvironment environment;
-    environment.preferences = home.filePath(QStringLiteral(".config/tockwell"));
-    App app(platform::Platform{&clock, &timers, &messageBox, &clipboard, &urls, &process, &desktop, &statusItems,
-                               &audio, &environment});
+    platform::Platform bundle = fakes.bundle();
+    bundle.clock = &clock;
+    bundle.timers = &timers;
+    bundle.audio = &audio;
+    App app(bundle);
     app.Event_Open();
     app.pSound = QStringLiteral("Alarm");
 

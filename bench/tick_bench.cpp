@@ -6,29 +6,14 @@
 #include "core/Application.h"
 #include "support/Fakes.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct Scene {
-    QTemporaryDir home;
-    SimulatedTime time{QDateTime(QDate(2024, 3, 5), QTime(6, 0))};
-    FakeMessageBox messageBox;
-    FakeClipboard clipboard;
-    FakeUrlOpener urls;
-    FakeProcess process;
-    FakeDesktop desktop;
-    FakeStatusItemFactory statusItems;
-    FakeAudio audio;
-    FakeEnvironment environment;
+struct Scene : FakePlatform {
     std::unique_ptr<App> app;
 
-    Scene() {
-        environment.preferences = home.filePath(QStringLiteral(".config/tockwell"));
-        app = std::make_unique<App>(platform::Platform{&time, &time, &messageBox, &clipboard, &urls, &process, &desktop,
-                                                       &statusItems, &audio, &environment});
+    Scene() : FakePlatform(QDateTime(QDate(2024, 3, 5), QTime(6, 0))), app(std::make_unique<App>(bundle())) {
         app->Event_Open();
         app->pHour = 7;
         app->pMinute = 30;

@@ -9,23 +9,7 @@
 #include <QMenu>
 #include <QWidget>
 
-AppFixture::AppFixture() {
-    // Two levels below the "home" folder, as on the real system.
-    environment.preferences = QDir(home.path()).filePath(QStringLiteral(".config/tockwell"));
-    audio.clock = &time;
-    platform::Platform bundle;
-    bundle.clock = &time;
-    bundle.timers = &time;
-    bundle.messageBox = &messageBox;
-    bundle.clipboard = &clipboard;
-    bundle.urls = &urls;
-    bundle.process = &process;
-    bundle.desktop = &desktop;
-    bundle.statusItems = &statusItems;
-    bundle.audio = &audio;
-    bundle.environment = &environment;
-    app = std::make_unique<App>(bundle);
-}
+AppFixture::AppFixture() : FakePlatform(startTime()), app(std::make_unique<App>(bundle())) {}
 
 AppFixture::~AppFixture() {
     // Windows call back into the application object as they close.

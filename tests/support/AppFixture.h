@@ -3,13 +3,11 @@
 #include "core/App.h"
 #include "support/Fakes.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // A fresh application object on fakes for every test: simulated time starting
 // at `startTime()`, a temporary preferences folder and the compiled-in resources.
-class AppFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test, public FakePlatform {
 public:
     AppFixture();
     ~AppFixture() override;
@@ -33,16 +31,6 @@ public:
     // The titles of the status menu's entries.
     QString entryTitle(int index) const;
 
-    QTemporaryDir home;
-    SimulatedTime time{startTime()};
-    FakeMessageBox messageBox;
-    FakeClipboard clipboard;
-    FakeUrlOpener urls;
-    FakeProcess process;
-    FakeDesktop desktop;
-    FakeStatusItemFactory statusItems;
-    FakeAudio audio;
-    FakeEnvironment environment;
     std::unique_ptr<App> app;
 
     FakeStatusItem& statusItem() const { return *statusItems.last; }

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <QDir>
 #include <QFile>
 
 std::shared_ptr<const platform::SoundClip> FakeAudio::load(const QString& path) {
@@ -42,4 +43,14 @@ void FakeAudio::setOutputAvailable(bool available) {
     outputAvailable = available;
     if (outputChanged && wasOpen != outputOpen())
         outputChanged(outputOpen());
+}
+
+FakePlatform::FakePlatform(const QDateTime& start) : time(start) {
+    environment.preferences = QDir(home.path()).filePath(QStringLiteral(".config/tockwell"));
+    audio.clock = &time;
+}
+
+platform::Platform FakePlatform::bundle() {
+    return platform::Platform{&time,    &time,    &messageBox,  &clipboard, &urls,
+                              &process, &desktop, &statusItems, &audio,     &environment};
 }

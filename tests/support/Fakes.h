@@ -4,6 +4,7 @@
 #include "support/SimulatedTime.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <optional>
@@ -149,4 +150,24 @@ public:
     QString preferences;
     QString resources = QStringLiteral(":/");
     platform::OsVersion version{12, 6};
+};
+
+// Every fake, on one simulated time source, with a temporary home folder whose
+// preferences folder lies two levels below it, as on the real system.
+struct FakePlatform {
+    explicit FakePlatform(const QDateTime& start);
+
+    // The fakes as the application object takes them.
+    platform::Platform bundle();
+
+    QTemporaryDir home;
+    SimulatedTime time;
+    FakeMessageBox messageBox;
+    FakeClipboard clipboard;
+    FakeUrlOpener urls;
+    FakeProcess process;
+    FakeDesktop desktop;
+    FakeStatusItemFactory statusItems;
+    FakeAudio audio;
+    FakeEnvironment environment;
 };
