@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -35,6 +36,8 @@ struct Transition {
     const char* entry2;
     bool alarmTimerOn, sounding, dialogOpen, timeOutRunning;
 };
+
+void PrintTo(const Transition& row, std::ostream* os) { *os << row.name; }
 
 class AlarmStates : public AlarmTransitions, public ::testing::WithParamInterface<Transition> {};
 
