@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -206,6 +207,12 @@ TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
         EXPECT_EQ(f.desktop.activated, d);
         EXPECT_EQ(f.desktop.broughtToFront, 1);
         EXPECT_FALSE(d->LabelNoSound->isVisible());
+        // The whole message fits the label's fixed size.
+        const QString shown = d->Label1->QLabel::text();
+        const QRect needed = QFontMetrics(d->Label1->font())
+                                 .boundingRect(QRect(0, 0, d->Label1->width(), 10000),
+                                               int(d->Label1->alignment()) | Qt::TextWordWrap, shown);
+        EXPECT_LE(needed.height(), d->Label1->height());
     }
 }
 

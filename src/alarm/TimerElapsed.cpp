@@ -4,6 +4,7 @@
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
+#include "platform/qt/FitFont.h"
 #include "platform/qt/LineBreakLabel.h"
 
 #include <QLabel>
@@ -49,6 +50,8 @@ void App::App5TimerElapsed() {
         dialog.Label1->setText(convertEncodeUTF8(dialog.Label1->text() + lf + lf +
                                                  QStringLiteral("Alternatively, you can snooze the alarm for ") +
                                                  QString::number(pSnooze) + QStringLiteral(" ") + unit));
+        // The sentence must not be cut off at the label's fixed size.
+        fitFont(dialog.Label1, {dialog.Label1->text()});
         dialog.PushSnooze->setVisible(true);
         dialog.PushSnooze->setEnabled(true);
         dialog.PushStop->move(215, dialog.PushStop->y());

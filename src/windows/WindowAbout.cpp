@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "core/Version.h"
+#include "platform/qt/FitFont.h"
 #include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
@@ -73,8 +74,7 @@ void WindowAbout::createControls() {
     Label1->setText(aboutText());
     place(Label1, this, 20, 175, 210, 100);
     // With the version in its first line, as the open sequence puts it.
-    windowparts::fitFont(
-        Label1, {QString(aboutText()).replace(QStringLiteral("£"), QString::fromLatin1(version::shortVersion))});
+    fitFont(Label1, {QString(aboutText()).replace(QStringLiteral("£"), QString::fromLatin1(version::shortVersion))});
 
     LabelFeedback = windowparts::label(this, QStringLiteral("Send feedback..."), QColor(0, 150, 255));
     LabelFeedback->setAlignment(Qt::AlignCenter);
@@ -83,7 +83,7 @@ void WindowAbout::createControls() {
     LabelFeedback->setFont(underlined);
     LabelFeedback->setCursor(Qt::PointingHandCursor);
     place(LabelFeedback, this, 20, 275, 210, 20);
-    windowparts::fitFont(LabelFeedback, {LabelFeedback->text()});
+    fitFont(LabelFeedback, {LabelFeedback->text()});
 
     GroupBox1 = new QGroupBox(this);
     place(GroupBox1, this, 60, 20, 138, 138);

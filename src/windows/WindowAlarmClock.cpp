@@ -4,6 +4,7 @@
 #include "core/EntryGuard.h"
 #include "core/TextForms.h"
 #include "core/Version.h"
+#include "platform/qt/FitFont.h"
 #include "statusmenu/MenuRow.h"
 #include "windows/MenuFinder.h"
 #include "windows/WindowParts.h"
@@ -144,15 +145,15 @@ void WindowAlarmClock::createControls() {
     // Each label at the default font where the texts it shows fit its width;
     // the unit labels and the two at the foot with the texts the fill gives them.
     const QStringList units = {QStringLiteral("minute."), QStringLiteral("minutes.")};
-    windowparts::fitFont(LabelCopyright, {QString::fromUtf8(version::copyright)});
-    windowparts::fitFont(LabelHeader, {LabelHeader->text()});
-    windowparts::fitFont(LabelAlMin, units);
-    windowparts::fitFont(Label4, {Label4->text()});
-    windowparts::fitFont(Label1, {Label1->text()});
-    windowparts::fitFont(Label2, {Label2->text()});
-    windowparts::fitFont(Label5, {Label5->text()});
-    windowparts::fitFont(LabelSnMin, units);
-    windowparts::fitFont(LabelVersion, {QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion)});
+    fitFont(LabelCopyright, {QString::fromUtf8(version::copyright)});
+    fitFont(LabelHeader, {LabelHeader->text()});
+    fitFont(LabelAlMin, units);
+    fitFont(Label4, {Label4->text()});
+    fitFont(Label1, {Label1->text()});
+    fitFont(Label2, {Label2->text()});
+    fitFont(Label5, {Label5->text()});
+    fitFont(LabelSnMin, units);
+    fitFont(LabelVersion, {QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion)});
 
     // Connected only now, so the design rows above report nothing.
     connect(PopupMinute, &QComboBox::currentIndexChanged, this, [this] { PopupMinute_Change(); });

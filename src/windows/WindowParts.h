@@ -20,11 +20,6 @@ void place(QWidget* control, const QWidget* area, int left, int top, int width, 
 // in the given colour unless told otherwise.
 QLabel* label(QWidget* parent, const QString& text, const QColor& colour = Qt::black);
 
-// Shrinks the label's font, in small steps, until each of `texts` fits the
-// label's fixed size; a font that already fits stays as it is. The sizes are
-// fixed, but desktops differ in their default font.
-void fitFont(QLabel* label, const QStringList& texts);
-
 // Where a window of `window` pixels starts so that it sits in the middle of a
 // screen of `screen` pixels: the difference halved in floating point and cut
 // toward zero.
