@@ -22,6 +22,8 @@ session_wait() { # seconds command...: polls until the command succeeds
 }
 
 session_start() {
+    # From the first process on, so that a start that fails half-way cleans up too.
+    trap session_stop EXIT
     SESSION_DIR=$(mktemp -d /tmp/tockwell-session.XXXXXX)
     export HOME=$SESSION_DIR/home
     export XDG_CONFIG_HOME=$HOME/.config
@@ -32,13 +34,16 @@ session_start() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 
-    local display
-    for display in $(seq 90 190); do
-        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-    done
-    export DISPLAY=:$display
-    Xvfb "$DISPLAY" -screen 0 "${SESSION_SCREEN:-1440x900x24}" -nolisten tcp >"$SESSION_DIR/xvfb.log" 2>&1 &
+    # The server takes the first free display number itself and tells it, so
+    # sessions started side by side (ctest -j) never race for one number.
+    # -noreset: by default the server resets when its last client leaves, and
+    # a client connecting meanwhile (trayer right after the probe) is refused.
+    Xvfb -displayfd 3 -noreset -screen 0 "${SESSION_SCREEN:-1440x900x24}" -nolisten tcp \
+        3>"$SESSION_DIR/display" >"$SESSION_DIR/xvfb.log" 2>&1 &
     session_pids+=($!)
+    session_wait 10 grep -q '^[0-9][0-9]*$' "$SESSION_DIR/display" || { echo "Xvfb did not start" >&2; return 1; }
+    DISPLAY=:$(head -n 1 "$SESSION_DIR/display")
+    export DISPLAY
     session_wait 10 xdpyinfo || { echo "Xvfb did not start" >&2; return 1; }
 
     if [ "${SESSION_TRAY:-1}" = 1 ]; then
@@ -56,7 +61,6 @@ session_start() {
         export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
         session_wait 10 pactl info || { echo "PulseAudio did not start" >&2; return 1; }
     fi
-    trap session_stop EXIT
 }
 
 session_stop() {

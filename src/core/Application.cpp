@@ -5,7 +5,6 @@
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tockwell"));
-    setApplicationDisplayName(QStringLiteral("Tockwell"));
     setApplicationVersion(QString::fromLatin1(version::shortVersion));
     setOrganizationName(QStringLiteral("Tockwell"));
     setDesktopFileName(QStringLiteral("tockwell"));

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Setting the alarm through the settings window: "Change alarm time..." from
+# the tray menu, new hour, minute and snooze length picked with the keyboard,
+# Return for "Save & Start"; the file holds the new settings at once and the
+# alarm rings at the new time.
+#
+# The stored alarm is 06:29 with a snooze of 1 minute; the program's clock
+# starts at 07:29:45 and the user moves the alarm to 07:30 and the snooze to 2.
+. "$(dirname "$0")/lib.sh"
+
+title='^Alarmclock ©'
+
+e2e_begin 90
+e2e_write_prefs 06:29 Siren 1
+e2e_record_start
+e2e_start_program "2024-03-05 07:29:45"
+alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+e2e_wait_docked
+
+e2e_log "picking \"Change alarm time...\" from the tray menu"
+e2e_menu Down Return
+e2e_wait_window "$title" 5 "the settings window"
+window=$e2e_window
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The controls sit in a content area of 380x300 at the window's bottom, below its menu bar.
+content_top=$((HEIGHT - 300))
+e2e_log "the settings window is ${WIDTH}x$HEIGHT at $X,$Y"
+
+# Hour and minute take the focus only by the mouse: a click opens the
+# pop-up's list, which the keyboard then moves through.
+e2e_popup_keys "$window" $((145 + 25)) $((content_top + 76 + 10)) "hour list" Down Return # 06 -> 07
+e2e_log "picked the hour with: Down Return"
+e2e_popup_keys "$window" $((235 + 25)) $((content_top + 76 + 10)) "minute list" Down Return # 29 -> 30
+e2e_log "picked the minute with: Down Return"
+# From the minute pop-up, Tab reaches the snooze pop-up, the first control after it that takes Tab.
+xdotool key --delay 40 Tab Down # 1 -> 2
+e2e_log "picked the snooze length with: Tab Down"
+
+e2e_log "pressing Return (Save & Start)"
+xdotool key Return
+e2e_wait_no_window "$title" 5 "the settings window after Return"
+(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was set too late to see the ring (a slow start?)"
+e2e_expect_prefs_line "Time: 07:30"
+e2e_expect_prefs_line "Snooze: 2"
+e2e_expect_prefs_line "Sound: Siren"
+e2e_log "the preferences file holds \"Time: 07:30\" and \"Snooze: 2\""
+
+e2e_wait_ring "$alarm_ms" "the ring at 07:30:00"
+ring_ms=$e2e_ring_ms
+
+e2e_sleep 1
+e2e_log "pressing Return (Stop)"
+xdotool key Return
+e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Return"
+e2e_terminate
+((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_record_stop
+
+e2e_silent "$e2e_launch_ms" $((ring_ms - 1000)) || e2e_fail "there was sound before the ring"
+e2e_expect_ring_sound "$ring_ms" "the ring"
+
+e2e_expect_prefs_line "Time: 07:30"
+e2e_expect_prefs_line "Snooze: 2"
