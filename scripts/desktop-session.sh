@@ -69,7 +69,7 @@ session_stop() {
         kill "$pid" 2>/dev/null
     done
     for pid in "${session_pids[@]}"; do
-        wait "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null || true
     done
     session_pids=()
     [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"

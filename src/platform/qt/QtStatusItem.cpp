@@ -1,5 +1,7 @@
 #include "platform/qt/QtStatusItem.h"
 
+#include "platform/qt/NoTrayNotice.h"
+
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
@@ -7,13 +9,17 @@
 
 namespace platform {
 
-QtStatusItem::QtStatusItem() {
+QtStatusItem::QtStatusItem(std::chrono::milliseconds noTrayPatience, std::function<bool()> trayAvailable)
+    : trayAvailable(std::move(trayAvailable)) {
     // Trays on Linux send a left click as an activation, not as a menu
     // request; the menu is the item's only interface, so open it for both.
     connect(&tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && menu && !menu->isVisible())
             menu->popup(QCursor::pos());
     });
+    noTrayCheck.setSingleShot(true);
+    noTrayCheck.setInterval(noTrayPatience);
+    connect(&noTrayCheck, &QTimer::timeout, this, &QtStatusItem::checkForTray);
 }
 
 QtStatusItem::~QtStatusItem() = default;
@@ -24,7 +30,17 @@ bool QtStatusItem::place() {
     placed = true;
     if (!tray.icon().isNull())
         tray.show();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    const bool available = trayAvailable();
+    if (!available && !noTrayNoticeShown && !noTrayCheck.isActive())
+        noTrayCheck.start();
+    return available;
+}
+
+void QtStatusItem::checkForTray() {
+    if (!placed || noTrayNoticeShown || trayAvailable())
+        return;
+    noTrayNoticeShown = true;
+    showNoTrayNotice();
 }
 
 void QtStatusItem::setImage(StatusImagePtr image) {
@@ -39,6 +55,13 @@ void QtStatusItem::setImage(StatusImagePtr image) {
 void QtStatusItem::setMenu(QMenu* newMenu) {
     menu = newMenu;
     tray.setContextMenu(newMenu);
+}
+
+void QtStatusItem::close() {
+    // A program on its way out has nothing left to explain.
+    placed = false;
+    noTrayCheck.stop();
+    tray.hide();
 }
 
 } // namespace platform
