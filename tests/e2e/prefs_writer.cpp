@@ -33,18 +33,9 @@ int main(int argc, char** argv) {
     *progress = 0;
     const quint64 first = std::strtoull(argv[3], nullptr, 10);
 
-    SimulatedTime time{QDateTime(QDate(2024, 3, 5), QTime(7, 9, 0))};
-    FakeMessageBox messageBox;
-    FakeClipboard clipboard;
-    FakeUrlOpener urls;
-    FakeProcess process;
-    FakeDesktop desktop;
-    FakeStatusItemFactory statusItems;
-    FakeAudio audio;
-    FakeEnvironment environment;
-    environment.preferences = QString::fromLocal8Bit(argv[1]);
-    App app(platform::Platform{&time, &time, &messageBox, &clipboard, &urls, &process, &desktop, &statusItems, &audio,
-                               &environment});
+    FakePlatform fakes(QDateTime(QDate(2024, 3, 5), QTime(7, 9, 0)));
+    fakes.environment.preferences = QString::fromLocal8Bit(argv[1]);
+    App app(fakes.bundle());
     app.App1Definitions();
 
     std::puts("writing");
@@ -66,7 +57,7 @@ int main(int argc, char** argv) {
         }
     } catch (...) {
         // A failed write reports itself fatally, which the fakes turn into an exception.
-        std::fprintf(stderr, "the write failed: %s\n", qPrintable(messageBox.shown.join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "the write failed: %s\n", qPrintable(fakes.messageBox.shown.join(QLatin1Char('\n'))));
         return 1;
     }
 }
