@@ -1,3 +1,12 @@
+#!/usr/bin/env python3
+"""Writes Tockwell's five status pictures and its application icon as SVG.
+
+    python3 resources/make-pictures.py /tmp/out
+    cp /tmp/out/Vuduvo*.svg resources/pictures/ && cp /tmp/out/tockwell.svg resources/icons/
+
+Plain shapes and gradients only, as Qt's SVG renderer draws them. Every clock
+has a light halo so that the black ones still show on a dark panel.
+"""
 import math, sys
 OUT = sys.argv[1]
 HALO = '#f4f4f4'
