@@ -30,44 +30,21 @@ stop() {
     wait "$pid" || true
     pid=
 }
-# Replaces session_start's own trap: under set -e, its wait for a killed
-# process would end the cleanup before the session folder is removed.
+# Ends the program before the session it runs in.
 trap 'set +e; stop; session_stop' EXIT
 
-write_prefs() { # alarm time HH:MM
-    mkdir -p "$XDG_CONFIG_HOME/tockwell"
-    printf '%s\n' "Tockwell Prefs" $'-----------------\r' "Version: 2022/3" "Visits: 5" "Last: 5.3.2024,07:00" \
-        "Windows: WA00000000" "Time: $1" "Sound: Siren" "Snooze: 5" "/*" >"$XDG_CONFIG_HOME/tockwell/Tockwell Prefs"
-}
 kib_to_mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 status_kib() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # utime + stime, in clock ticks (10 ms)
 # The same in nanoseconds, summed over the threads: ten-millisecond ticks are
 # too coarse for the few tenths of a second a few minutes cost.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
-icon_docked() { xwininfo -root -tree | grep -q '^      \+0x[0-9a-f]\+ "Tockwell": ("tockwell"'; }
-menu_open() { xwininfo -root -children | grep '"Tockwell": ("tockwell"' | grep -qv ' 1x1+'; }
-# Picks a tray-menu entry: a click opens the menu, the menu grabs the keyboard,
-# and Down skips the disabled status line.
-pick() { # number of Down presses
-    local x y w h keys=()
-    read -r x y w h < <(xwininfo -id "$(xwininfo -root -tree |
-        awk '/^      +0x[0-9a-f]+ "Tockwell": \("tockwell"/ {print $1; exit}')" |
-        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-             /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}')
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    session_wait 5 menu_open
-    sleep 0.2
-    for ((i = 0; i < $1; i++)); do keys+=(Down); done
-    xdotool key "${keys[@]}" Return
-}
-
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- Start to icon docked. The poller starts the program itself and asks the
 # X server directly every millisecond: a shell loop around xwininfo would add
 # about 17 ms of its own per look.
-write_prefs 07:30
+session_write_prefs 07:30
 dock_ms=()
 for ((run = 0; run < dock_runs; run++)); do
     dock_ms+=("$(python3 - "$program" <<'PY'
@@ -134,14 +111,15 @@ dock_worst=$(tail -1 <<<"$sorted")
 # The alarm is set for the first whole minute after the CPU measurement ends.
 now=$(date +%s)
 alarm_at=$((((now + 20 + cpu_seconds + 15) / 60 + 1) * 60))
-write_prefs "$(date -d "@$alarm_at" +%H:%M)"
+session_write_prefs "$(date -d "@$alarm_at" +%H:%M)"
 "$program" >"$SESSION_DIR/tockwell.log" 2>&1 &
 pid=$!
-session_wait 10 icon_docked
+session_wait 10 session_icon
 sleep 10
 fresh_peak=$(status_kib "$pid" VmHWM)
 
-pick 2 # "Start alarm clock!"
+session_open_menu
+session_pick 2 # "Start alarm clock!"
 sleep 5
 ticks_before=$(cpu_ticks "$pid")
 ns_before=$(cpu_ns "$pid")

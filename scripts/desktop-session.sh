@@ -75,3 +75,48 @@ session_stop() {
     [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"
     SESSION_DIR=
 }
+
+# ---- Driving the program in the session.
+
+# Writes a preferences file as the program writes it.
+session_write_prefs() { # time [sound [snooze]]
+    mkdir -p "$XDG_CONFIG_HOME/tockwell"
+    printf '%s\n' "Tockwell Prefs" $'-----------------\r' "Version: 2022/3" "Visits: 5" "Last: 5.3.2024,07:00" \
+        "Windows: WA00000000" "Time: $1" "Sound: ${2:-Siren}" "Snooze: ${3:-5}" "/*" \
+        >"$XDG_CONFIG_HOME/tockwell/Tockwell Prefs"
+}
+
+# The program's docked icon: the window named "Tockwell" inside trayer's "panel".
+session_icon() {
+    xwininfo -root -tree 2>/dev/null | awk '
+        /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
+        inside { if (match($0, /[^ ]/) <= depth) inside = 0
+                 else if ($0 ~ /"Tockwell": \("tockwell"/) { print $1; exit } }'
+}
+
+session_geometry() { # window id: prints "x y width height"
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                              /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# The open tray menu: a top-level window of the program bigger than Qt's 1x1 helpers.
+session_menu() {
+    xwininfo -root -children | awk '/^ +0x[0-9a-f]+ "Tockwell": \("tockwell"/ && $0 !~ / 1x1\+/ {print $1; exit}'
+}
+
+# Opens the tray menu with a left click on the icon.
+session_open_menu() {
+    local x y w h
+    read -r x y w h < <(session_geometry "$(session_icon)")
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    session_wait 5 session_menu || { echo "the menu did not open" >&2; return 1; }
+    sleep 0.3 # the menu takes the keyboard a moment after it shows
+}
+
+# Picks an entry of the open menu with the keyboard: the menu grabs it, and
+# Down skips the disabled status line.
+session_pick() { # number of Down presses
+    local keys=() i
+    for ((i = 0; i < $1; i++)); do keys+=(Down); done
+    xdotool key "${keys[@]}" Return
+}

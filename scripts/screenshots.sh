@@ -18,18 +18,12 @@ convert -size 16x16 xc:'#6b8299' "$SESSION_DIR/backdrop.png"
 # display sets the backdrop but exits with 1 all the same.
 display -window root "$SESSION_DIR/backdrop.png" || true
 
-prefs_folder=$XDG_CONFIG_HOME/tockwell
-write_prefs() { # alarm time HH:MM
-    mkdir -p "$prefs_folder"
-    printf '%s\n' "Tockwell Prefs" $'-----------------\r' "Version: 2022/3" "Visits: 5" "Last: 5.3.2024,07:00" \
-        "Windows: WA00000000" "Time: $1" "Sound: Siren" "Snooze: 5" "/*" >"$prefs_folder/Tockwell Prefs"
-}
 
 pid=
 start() { # [launcher...]: starts the program and waits for its icon in the tray
     "$@" "$program" >>"$SESSION_DIR/tockwell.log" 2>&1 &
     pid=$!
-    session_wait 10 icon_geometry || { echo "the icon did not dock" >&2; exit 1; }
+    session_wait 10 session_icon || { echo "the icon did not dock" >&2; exit 1; }
     sleep 0.3 # the first paint of the icon
 }
 stop() {
@@ -38,37 +32,9 @@ stop() {
     wait "$pid" || true
     pid=
 }
-# Replaces session_start's own trap: under set -e, its wait for a killed
-# process would end the cleanup before the session folder is removed.
+# Ends the program before the session it runs in.
 trap 'set +e; stop; session_stop' EXIT
 
-# Prints "x y width height" of the docked icon: the Tockwell window inside trayer's panel.
-icon_geometry() {
-    local id
-    id=$(xwininfo -root -tree | awk '/^      +0x[0-9a-f]+ "Tockwell": \("tockwell"/ {print $1; exit}')
-    [ -n "$id" ] && geometry "$id"
-}
-geometry() { # window id
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                              /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
-}
-# The open tray menu: a top-level window of the program bigger than Qt's 1x1 helpers.
-menu_id() {
-    xwininfo -root -children | awk '/^ +0x[0-9a-f]+ "Tockwell": \("tockwell"/ && $0 !~ / 1x1\+/ {print $1; exit}'
-}
-open_menu() {
-    local x y w h
-    read -r x y w h < <(icon_geometry)
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    session_wait 5 menu_id || { echo "the menu did not open" >&2; exit 1; }
-    sleep 0.3
-}
-# Entries are picked with the keyboard: the open menu grabs it, and Down skips the disabled status line.
-pick() { # number of Down presses
-    local keys=()
-    for ((i = 0; i < $1; i++)); do keys+=(Down); done
-    xdotool key "${keys[@]}" Return
-}
 shoot_window() { # title-pattern file
     local id
     id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1)
@@ -79,11 +45,11 @@ shoot_window() { # title-pattern file
 }
 
 # The tray menu, open below its icon.
-write_prefs 07:30
+session_write_prefs 07:30
 start
-open_menu
-read -r ix _ iw _ < <(icon_geometry)
-read -r mx my mw mh < <(geometry "$(menu_id)")
+session_open_menu
+read -r ix _ iw _ < <(session_geometry "$(session_icon)")
+read -r mx my mw mh < <(session_geometry "$(session_menu)")
 left=$(((ix < mx ? ix : mx) - 24))
 top=0
 right=$(((ix + iw > mx + mw ? ix + iw : mx + mw) + 24))
@@ -97,23 +63,23 @@ stop
 
 # The settings window: "Change alarm time...".
 start
-open_menu
-pick 1
+session_open_menu
+session_pick 1
 shoot_window "^Alarmclock" "$out/settings-window.png"
 stop
 
 # The About window: "Tockwell ©".
 start
-open_menu
-pick 3
+session_open_menu
+session_pick 3
 shoot_window "^About Tockwell" "$out/about-window.png"
 stop
 
 # The ringing dialog: the clock starts five seconds before the alarm time,
 # and "Start alarm clock!" arms it.
-write_prefs 07:30
+session_write_prefs 07:30
 start faketime -f '@2024-03-05 07:29:55'
-open_menu
-pick 2
+session_open_menu
+session_pick 2
 shoot_window "^\\(Timer elapsed\\)" "$out/ringing-dialog.png"
 stop

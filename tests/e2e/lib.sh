@@ -181,11 +181,7 @@ e2e_until() {
 }
 
 # ---- The preferences file, written as the program writes it.
-e2e_write_prefs() { # time sound snooze
-    mkdir -p "$(dirname "$e2e_prefs")"
-    printf '%s\n' "Tockwell Prefs" $'-----------------\r' "Version: 2022/3" "Visits: 5" "Last: 5.3.2024,07:00" \
-        "Windows: WA00000000" "Time: $1" "Sound: $2" "Snooze: $3" "/*" >"$e2e_prefs"
-}
+e2e_write_prefs() { session_write_prefs "$@"; } # time sound snooze
 
 e2e_expect_prefs_line() { # line
     grep -qxF -- "$1" "$e2e_prefs" 2>/dev/null || e2e_fail "the preferences file has no line \"$1\""
@@ -285,13 +281,7 @@ e2e_terminate() {
 
 # ---- Windows.
 
-# The program's icon in the tray: a window named "Tockwell" inside trayer's "panel".
-e2e_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
-        inside { if (match($0, /[^ ]/) <= depth) inside = 0
-                 else if ($0 ~ /"Tockwell": \("tockwell"/) { print $1; exit } }'
-}
+e2e_icon() { session_icon; }
 
 e2e_docked() { [ -n "$(e2e_icon)" ]; }
 
