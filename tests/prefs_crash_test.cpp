@@ -20,6 +20,9 @@ namespace {
 
 // Whether a start read what write number n stored.
 bool readsWrite(const App& app, qint64 n) {
+    // Killed before the first write was noted as done: there is no write -1.
+    if (n < 0)
+        return false;
     const PrefsVersion& version = prefsVersions[n % 2];
     return app.pVisits == n + 1 && app.wat == version.top && app.wal == version.left && app.pHour == version.hour &&
            app.pMinute == version.minute && app.pSound == QLatin1String(version.sound) && app.pSnooze == version.snooze;
