@@ -2,6 +2,8 @@
 
 #include "platform/Environment.h"
 
+#include <QString>
+
 #include <memory>
 
 // What differs between operating systems. Exactly one folder under
@@ -10,4 +12,6 @@ namespace platform {
 std::unique_ptr<Environment> createEnvironment();
 // Makes this process the frontmost application, where the OS has such a notion.
 void bringProcessToFront();
+// What the user's computer is called in the program's texts: "Mac" on macOS.
+QString computerName();
 } // namespace platform

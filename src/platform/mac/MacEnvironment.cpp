@@ -39,4 +39,8 @@ void bringProcessToFront() {
     // [NSApp activateIgnoringOtherApps:YES] here.
 }
 
+QString computerName() {
+    return QStringLiteral("Mac");
+}
+
 } // namespace platform
