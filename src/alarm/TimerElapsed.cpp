@@ -28,17 +28,20 @@ void App::App5TimerElapsed() {
 
     if (!reached) {
         App1Darkmode();
-        const QDateTime ahead = now.addSecs(60);
         if (sm)
             sm->update();
-        if (ahead.time().hour() == pHour && ahead.time().minute() == pMinute)
-            setStatusImage(wo);
+        // Orange in the last minute, green before it (also after the clock was set back).
+        const platform::StatusImagePtr armed = armedIcon(now);
+        if (!si->image() || si->image()->picture.cacheKey() != armed->picture.cacheKey())
+            setStatusImage(armed);
         si->setEnabled(true);
         return;
     }
 
     if (timeralarm)
         timeralarm->stop();
+    // With the alarm timer stopped, picking the entry switches the alarm on.
+    setMenuTitle(2, QStringLiteral("Start alarm clock!"));
     setStatusImage(wr);
     const bool audible = sounds().start(pSound);
     setStatusImage(wx);
