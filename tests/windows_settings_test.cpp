@@ -56,6 +56,15 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.content, at));
     }
 
+    // Where the content area lies on the screen: the place the window keeps.
+    static QPoint contentPlace(const WindowAlarmClock& window) {
+        return window.geometry().topLeft() + window.content->pos();
+    }
+    // Moves the window as the user does, so that its content area lies at `place`.
+    static void moveContentTo(WindowAlarmClock& window, QPoint place) {
+        window.setGeometry(QRect(place - window.content->pos(), window.size()));
+    }
+
     void expectClosedProperly() const {
         EXPECT_FALSE(isOpen());
         EXPECT_FALSE(app->wAlarmClock);
@@ -88,7 +97,7 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
         app->wal = c.wal;
         app->wah = app->waw = 0;
         WindowAlarmClock& window = open();
-        EXPECT_EQ(window.geometry().topLeft(), QPoint(c.left, c.top));
+        EXPECT_EQ(contentPlace(window), QPoint(c.left, c.top));
         EXPECT_EQ(app->wat, c.top);
         EXPECT_EQ(app->wal, c.left);
         EXPECT_EQ(app->wah, 300);
@@ -101,7 +110,7 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
 TEST_F(SettingsWindow, RecordsWhereTheUserMovesItAndReopensThere) {
     start();
     WindowAlarmClock& window = open();
-    window.setGeometry(QRect(QPoint(640, 120), window.size()));
+    moveContentTo(window, QPoint(640, 120));
     EXPECT_EQ(app->wat, 120);
     EXPECT_EQ(app->wal, 640);
     EXPECT_EQ(app->wah, 300);
@@ -109,12 +118,33 @@ TEST_F(SettingsWindow, RecordsWhereTheUserMovesItAndReopensThere) {
 
     // Only while the window counts as open and placed.
     app->wAlarmClock = false;
-    window.setGeometry(QRect(QPoint(10, 400), window.size()));
+    moveContentTo(window, QPoint(10, 400));
     EXPECT_EQ(app->wat, 120);
     app->wAlarmClock = true;
 
     window.close();
-    EXPECT_EQ(open().geometry().topLeft(), QPoint(640, 120));
+    EXPECT_EQ(contentPlace(open()), QPoint(640, 120));
+}
+
+TEST_F(SettingsWindow, ReopensWhollyOnTheScreenWithItsMenuBar) {
+    start();
+    desktop.screen = QSize(1440, 900);
+    WindowAlarmClock& window = open();
+    // The menu bar sits inside the window, above the content area.
+    ASSERT_GT(window.content->y(), 0);
+    ASSERT_EQ(window.height(), window.content->y() + 300);
+    moveContentTo(window, QPoint(530, 700)); // the copyright line below the screen's edge
+    EXPECT_EQ(app->wat, 700);
+    window.close();
+    quit();
+    EXPECT_TRUE(prefsLines().contains(QStringLiteral("Windows: WA06000530")));
+
+    AppFixture::app = std::make_unique<App>(app->platform());
+    start();
+    WindowAlarmClock& reopened = open();
+    EXPECT_EQ(contentPlace(reopened), QPoint(530, 600));
+    EXPECT_TRUE(QRect(QPoint(0, 0), desktop.screen).contains(reopened.geometry()))
+        << reopened.geometry().top() << " to " << reopened.geometry().bottom();
 }
 
 TEST_F(SettingsWindow, ControlsSitWhereTheDesignPutsThem) {

@@ -213,9 +213,10 @@ void WindowAlarmClock::Event_Open() {
         // or bottom edge opens there.
         if (left < 0)
             left = 0;
-        // The top-level geometry is the client area without the frame, the
-        // same measure the moved handler records.
-        setGeometry(QRect(QPoint(int(left), int(top)), size()));
+        // Top and left are the content area's, below the menu bar where the
+        // menu bar sits inside the window; the top-level geometry is the
+        // client area without the frame.
+        setGeometry(QRect(QPoint(int(left), int(top)) - content->pos(), size()));
         app.wat = top;
         app.wal = left;
         app.wah = content->height();
@@ -343,8 +344,9 @@ void WindowAlarmClock::Event_Moved() {
         App& app = theApp();
         if (!app.wAlarmClock)
             return;
-        app.wat = geometry().top();
-        app.wal = geometry().left();
+        const QPoint contentPlace = geometry().topLeft() + content->pos();
+        app.wat = contentPlace.y();
+        app.wal = contentPlace.x();
         app.wah = content->height();
         app.waw = content->width();
     });
