@@ -1,6 +1,7 @@
 // The settings window: where it opens, what it shows, its rules for keys,
 // mouse and pop-ups, and what Save & Start does.
 #include "support/AppFixture.h"
+#include "support/Drawing.h"
 
 #include "alarm/Timer1.h"
 #include "core/Version.h"
@@ -163,7 +164,7 @@ TEST_F(SettingsWindow, ControlsSitWhereTheDesignPutsThem) {
         {"LabelHeader", w.LabelHeader, {20, 17, 340, 20}},
         {"Line1", w.Line1, {20, 275, 341, 1}},
         {"GroupBox1", w.GroupBox1, {20, 55, 340, 145}},
-        {"LabelAlMin", w.LabelAlMin, {290, 75, 50, 20}},
+        {"LabelAlMin", w.LabelAlMin, {290, 75, 60, 20}},
         {"Label4", w.Label4, {200, 75, 30, 20}},
         {"PopupMinute", w.PopupMinute, {235, 76, 50, 20}},
         {"PopupHour", w.PopupHour, {145, 76, 50, 20}},
@@ -237,6 +238,23 @@ TEST_F(SettingsWindow, EveryLabelTextFitsItsWidth) {
         for (const QString& text : texts)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
                 << text.toStdString();
+    }
+}
+
+TEST_F(SettingsWindow, BothUnitLabelsShowTheirWordAlike) {
+    start();
+    for (qint64 length : {2, 1}) {
+        SCOPED_TRACE(length);
+        app->pMinute = length;
+        app->pSnooze = length;
+        WindowAlarmClock& w = open();
+        ASSERT_EQ(w.LabelAlMin->text(), w.LabelSnMin->text());
+        EXPECT_EQ(w.LabelAlMin->font(), w.LabelSnMin->font());
+        EXPECT_EQ(w.LabelAlMin->font(), w.Label5->font()); // as large as the rest of the sentence
+        EXPECT_TRUE(drawnWhole(w.LabelAlMin));
+        EXPECT_TRUE(drawnWhole(w.LabelSnMin));
+        EXPECT_EQ(drawnText(w.LabelAlMin).shown, drawnText(w.LabelSnMin).shown);
+        w.close();
     }
 }
 
