@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
+#include "prefs/PrefsFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ void App::PrefsWrite() {
     text += QStringLiteral("Snooze: ") + QString::number(pSnooze) + nl;
     text += QStringLiteral("/*") + nl;
 
-    file.write(text.toUtf8());
+    file.write(encodePrefsText(text));
     if (!file.commit())
         errorMsg(QStringLiteral("Unable to write preferences!"));
 }

@@ -374,6 +374,44 @@ e2e_wait_no_window() { # name-regex seconds description
     done
 }
 
+# A message box: a top-level window titled "Tockwell", larger than the tray
+# icon of the same name. Prints its id.
+e2e_message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tockwell$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        ((WIDTH > 100 && HEIGHT > 50)) && {
+            echo "$id"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Waits for a message box; sets e2e_box.
+e2e_wait_message_box() { # seconds what
+    e2e_until "$1" e2e_message_box || {
+        e2e_running || e2e_fail "the program ended without showing $2"
+        e2e_fail "$2 did not appear within $1 s"
+    }
+    e2e_box=$(e2e_message_box)
+    eval "$(xdotool getwindowgeometry --shell "$e2e_box")"
+    e2e_log "$2: a box titled \"$(xprop -id "$e2e_box" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')\" appeared, ${WIDTH}x$HEIGHT"
+}
+
+# Reads the first line of the message box's text into e2e_box_line (needs
+# xclip). The text can be selected with the mouse; a triple click selects its
+# first line, which X then offers as the primary selection.
+e2e_read_box_first_line() {
+    eval "$(xdotool getwindowgeometry --shell "$e2e_box")"
+    e2e_click_in "$e2e_box" $((WIDTH / 2)) 17
+    xdotool click --repeat 2 --delay 60 1
+    selected() { [ -n "$(timeout 2 xclip -o -selection primary 2>/dev/null)" ]; }
+    e2e_until 3 selected || e2e_fail "the box's text could not be selected"
+    e2e_box_line=$(timeout 2 xclip -o -selection primary | head -n 1)
+    e2e_log "the box's first line reads: $e2e_box_line"
+}
+
 e2e_click_in() { # window x y: a click at a point of the window's client area
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1

@@ -41,4 +41,8 @@ std::unique_ptr<Environment> createEnvironment() {
 // X11 has no application-wide activation; activating the window raises it.
 void bringProcessToFront() {}
 
+QString computerName() {
+    return QStringLiteral("desktop");
+}
+
 } // namespace platform

@@ -39,4 +39,13 @@ void bringProcessToFront() {
     // [NSApp activateIgnoringOtherApps:YES] here.
 }
 
+// The pasteboard keeps what a program put there after it ends.
+bool handClipboardToManager(std::chrono::milliseconds) {
+    return true;
+}
+
+QString computerName() {
+    return QStringLiteral("Mac");
+}
+
 } // namespace platform
