@@ -119,12 +119,14 @@ expect_plain_user() {
     e2e_log "the program runs without overriding file permissions (CapEff $effective)"
 }
 
-# ---- Rings: the stored alarm at 07:30, the clock at 07:29:54, switched on from the menu.
+# ---- Rings: the stored alarm at 07:30, the clock at 07:29:45 (a slow
+# machine takes seconds to dock and open the menu), switched on from the menu.
 ring() { # what
-    e2e_start_program "2024-03-05 07:29:54"
+    e2e_start_program "2024-03-05 07:29:45"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
     e2e_wait_docked
     e2e_switch_on
+    (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
     e2e_wait_ring "$alarm_ms" "$1"
     dialog=$e2e_window
 }

@@ -106,8 +106,11 @@ ServerCheck PulseServer::check() {
         pa_operation_cancel(asking);
     pa_operation_unref(asking);
 
-    if (!info.answered)
+    if (!info.answered) {
+        if (pa_context_get_state(connection.context) != PA_CONTEXT_READY)
+            return {ServerCheck::Result::Absent, QStringLiteral("PulseAudio: ") + connection.error()};
         return unanswered();
+    }
     // SDL takes both names; a server without a sink has neither.
     if (!info.sink || !info.source)
         return {ServerCheck::Result::Unusable, QStringLiteral("the sound server has no output device")};
