@@ -55,8 +55,11 @@ session_start() {
     fi
 
     if [ "${SESSION_SOUND:-1}" = 1 ]; then
+        # SESSION_SINK=0: a server without any output device.
+        local sink=(-L "module-null-sink sink_name=nullsink")
+        [ "${SESSION_SINK:-1}" = 1 ] || sink=()
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
-            -L module-native-protocol-unix -L "module-null-sink sink_name=nullsink" \
+            -L module-native-protocol-unix "${sink[@]}" \
             >"$SESSION_DIR/pulseaudio.log" 2>&1 &
         session_pids+=($!)
         export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native

@@ -306,8 +306,10 @@ TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
         {"rooster", {":/sounds/Rooster.wav"}},
         {"EASY DOES IT", {":/sounds/EasyDoesIt.wav"}},
         {"Beep", {"beep"}},
-        {"", {}},
-        {"Trumpet", {}},
+        // Names the catalogue does not know ring with the alert, never in silence.
+        {"", {"beep"}},
+        {"Trumpet", {"beep"}},
+        {"Siren ", {"beep"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +318,7 @@ TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
         f.pickEntry2();
         f.runUntil(QTime(7, 30, 1));
         EXPECT_EQ(f.audio.started, c.started);
-        // The ring itself goes on, silent or not.
+        EXPECT_EQ(f.app->pSound, QString::fromUtf8(c.name)) << "the stored name is kept as it is";
         EXPECT_NE(f.dialog(), nullptr);
         EXPECT_EQ(f.iconName(), QStringLiteral("wx"));
         f.pressStop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Environment.h"
+#include "platform/sdl/SoundServer.h"
 
 #include <QString>
 
@@ -19,4 +20,9 @@ void bringProcessToFront();
 bool handClipboardToManager(std::chrono::milliseconds limit);
 // What the user's computer is called in the program's texts: "Mac" on macOS.
 QString computerName();
+// The sound server that the sound output asks before it opens a device.
+std::unique_ptr<sdl::SoundServer> createSoundServer();
+// Keeps the system sound library's own complaints about a device it cannot
+// open off standard error, where it prints them by itself.
+void silenceSoundLibraryComplaints();
 } // namespace platform

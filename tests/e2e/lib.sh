@@ -190,6 +190,11 @@ e2e_expect_prefs_line() { # line
 
 # ---- The program.
 
+# A command the program is started through, when a case needs one (a private
+# mount namespace, dropped capabilities); it must end by running the program
+# given as its last argument, in the same process (exec).
+e2e_wrapper=()
+
 # Starts the program, with its wall clock reading `fake` ("YYYY-MM-DD
 # hh:mm:ss", local time) now, or on the real clock without one. At speed 1
 # the clock is the real one moved by a whole number of seconds, so every later
@@ -204,7 +209,7 @@ e2e_start_program() { # [fake [speed]]
     e2e_offset_ms=0
     if [ -z "$fake" ]; then
         e2e_log "starting $e2e_program"
-        "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+        "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
     else
         local lib preload asan fake_s
         lib=$(e2e_libfaketime) || e2e_skip "libfaketime is not installed"
@@ -218,12 +223,12 @@ e2e_start_program() { # [fake [speed]]
             e2e_offset_ms=$((offset * 1000))
             e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
             LD_PRELOAD=$preload FAKETIME=$(printf '%+d' "$offset") FAKETIME_DONT_FAKE_MONOTONIC=1 \
-                "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
             e2e_offset_ms=$((fake_s * 1000 - now_ms))
             e2e_log "starting $e2e_program, its clock at $fake running $speed times as fast"
             LD_PRELOAD=$preload FAKETIME="@$fake x$speed" \
-                "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         fi
     fi
     e2e_pid=$!
@@ -410,6 +415,13 @@ e2e_read_box_first_line() {
     e2e_until 3 selected || e2e_fail "the box's text could not be selected"
     e2e_box_line=$(timeout 2 xclip -o -selection primary | head -n 1)
     e2e_log "the box's first line reads: $e2e_box_line"
+}
+
+# Waits for a message box and checks its first line.
+e2e_expect_box() { # seconds first-line
+    e2e_wait_message_box "$1" "a message box"
+    e2e_read_box_first_line
+    [ "$e2e_box_line" = "$2" ] || e2e_fail "the message box does not begin with \"$2\""
 }
 
 e2e_click_in() { # window x y: a click at a point of the window's client area

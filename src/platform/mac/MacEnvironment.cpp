@@ -48,4 +48,19 @@ QString computerName() {
     return QStringLiteral("Mac");
 }
 
+namespace {
+// Core Audio has no server to ask beforehand; SDL opens it directly.
+class NoSoundServer : public sdl::SoundServer {
+public:
+    sdl::ServerCheck check() override { return {sdl::ServerCheck::Result::Absent, {}}; }
+};
+} // namespace
+
+std::unique_ptr<sdl::SoundServer> createSoundServer() {
+    return std::make_unique<NoSoundServer>();
+}
+
+// Core Audio prints nothing of its own.
+void silenceSoundLibraryComplaints() {}
+
 } // namespace platform
