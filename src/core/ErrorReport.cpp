@@ -19,7 +19,9 @@ void App::errorMsg(const QString& text) {
     const QString fatal = text + lf + lf + QStringLiteral("Please report this unexpected error, thanks.") + lf +
                           QStringLiteral("The program must unfortunately quit...");
     plat.messageBox->show(convertEncodeUTF8(fatal));
-    // Ends at once: no orderly quit, so the preferences are not written.
+    // Ends at once: no orderly quit, so the preferences are not written. What
+    // the report put on the clipboard would go with the process.
+    plat.clipboard->keepAfterExit();
     plat.process->exit(-1);
     throw ProcessEnded{};
 }
@@ -77,6 +79,7 @@ void reportCurrentException() noexcept {
     } catch (...) {
         // The report itself failed (no message box could be shown): still end as a fatal error would.
         std::fprintf(stderr, "Tockwell: unexpected error: %s\n", qPrintable(info.message));
+        theApp().platform().clipboard->keepAfterExit();
         theApp().platform().process->exit(-1);
     }
 }
