@@ -46,7 +46,7 @@ set(TOCKWELL_AUTOSTART_DIR "" CACHE PATH
 
 install(TARGETS tockwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/tockwell.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME org.tockwell.Tockwell.svg)
 
 # The two desktop entries hold the program's full path, known only at install time.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/autostart)
@@ -60,9 +60,15 @@ install(CODE "
 ")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/desktop-files.cmake)
 
+include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)
+
 if(TOCKWELL_TESTS)
   # add_test is ignored until testing is on; the top level turns it on only later.
   enable_testing()
   add_test(NAME install_layout
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/check-install.sh ${CMAKE_BINARY_DIR} ${TOCKWELL_AUTOSTART})
+  add_test(NAME debian_package COMMAND ${CMAKE_SOURCE_DIR}/packaging/check-package.sh ${CMAKE_BINARY_DIR})
+  # Both install from the same build folder, whose manifest and entries they share.
+  set_tests_properties(install_layout debian_package PROPERTIES RESOURCE_LOCK build_install)
+  set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS e2e)
 endif()

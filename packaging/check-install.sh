@@ -26,9 +26,9 @@ fail() {
 check() {
     local root=$1 prefix=$2 autostart_dir=$3
     local program=$root$prefix/bin/tockwell
-    local entry=$root$prefix/share/applications/tockwell.desktop
-    local icon=$root$prefix/share/icons/hicolor/scalable/apps/tockwell.svg
-    local login=$root$autostart_dir/tockwell.desktop
+    local entry=$root$prefix/share/applications/org.tockwell.Tockwell.desktop
+    local icon=$root$prefix/share/icons/hicolor/scalable/apps/org.tockwell.Tockwell.svg
+    local login=$root$autostart_dir/org.tockwell.Tockwell.desktop
 
     [ -x "$program" ] || fail "$program is missing or not executable"
     cmp -s "$icon" "$source/resources/icons/tockwell.svg" || fail "$icon is not the program's icon"
@@ -43,14 +43,17 @@ check() {
         [ -f "$file" ] || { fail "$file is missing"; continue; }
         desktop-file-validate "$file" || fail "$file is not a valid desktop entry"
         grep -qx "Exec=$prefix/bin/tockwell" "$file" || fail "$file does not start $prefix/bin/tockwell"
-        grep -qx "Icon=tockwell" "$file" || fail "$file names another icon"
+        grep -qx "Icon=org.tockwell.Tockwell" "$file" || fail "$file names another icon"
     done
     grep -qx "Categories=Utility;Clock;" "$entry" || fail "$entry is not in Utility and Clock"
 
     # These files and no others, each where it belongs.
-    local expected=("$prefix/bin/tockwell" "$prefix/share/applications/tockwell.desktop"
-                    "$prefix/share/icons/hicolor/scalable/apps/tockwell.svg")
-    [ "$autostart" = ON ] && expected+=("$autostart_dir/tockwell.desktop")
+    local expected=("$prefix/bin/tockwell" "$prefix/share/applications/org.tockwell.Tockwell.desktop"
+                    "$prefix/share/icons/hicolor/scalable/apps/org.tockwell.Tockwell.svg"
+                    "$prefix/share/metainfo/org.tockwell.Tockwell.metainfo.xml"
+                    "$prefix/share/man/man1/tockwell.1.gz"
+                    "$prefix/share/doc/tockwell/copyright" "$prefix/share/doc/tockwell/changelog.gz")
+    [ "$autostart" = ON ] && expected+=("$autostart_dir/org.tockwell.Tockwell.desktop")
     diff <(printf '%s\n' "${expected[@]}" | sort) <(sort "$build/install_manifest.txt") >&2 ||
         fail "the installed files differ from the list above"
 }

@@ -15,9 +15,13 @@ set(TOCKWELL_EXEC "${tockwell_prefix}/${TOCKWELL_BINDIR}/tockwell")
 # a `sudo cmake --install`, a root-owned copy left there would stop the user's
 # next install. (Install.cmake makes the folders, so they belong to the user.)
 set(tockwell_entries "${TOCKWELL_BINARY_DIR}/packaging")
-configure_file("${TOCKWELL_SOURCE_DIR}/packaging/tockwell.desktop.in" "${tockwell_entries}/tockwell.desktop" @ONLY)
-file(INSTALL "${tockwell_entries}/tockwell.desktop" DESTINATION "${tockwell_prefix}/${TOCKWELL_DATADIR}/applications")
-file(REMOVE "${tockwell_entries}/tockwell.desktop")
+# The entries are named by the program's application ID, which the software
+# centre's metadata and the Wayland app ID use too.
+set(tockwell_id org.tockwell.Tockwell)
+configure_file("${TOCKWELL_SOURCE_DIR}/packaging/${tockwell_id}.desktop.in" "${tockwell_entries}/${tockwell_id}.desktop"
+               @ONLY)
+file(INSTALL "${tockwell_entries}/${tockwell_id}.desktop" DESTINATION "${tockwell_prefix}/${TOCKWELL_DATADIR}/applications")
+file(REMOVE "${tockwell_entries}/${tockwell_id}.desktop")
 
 if(TOCKWELL_AUTOSTART)
   if(TOCKWELL_AUTOSTART_DIR)
@@ -29,8 +33,8 @@ if(TOCKWELL_AUTOSTART)
   else()
     set(tockwell_autostart "${tockwell_prefix}/etc/xdg/autostart")
   endif()
-  configure_file("${TOCKWELL_SOURCE_DIR}/packaging/tockwell-autostart.desktop.in"
-                 "${tockwell_entries}/autostart/tockwell.desktop" @ONLY)
-  file(INSTALL "${tockwell_entries}/autostart/tockwell.desktop" DESTINATION "${tockwell_autostart}")
-  file(REMOVE "${tockwell_entries}/autostart/tockwell.desktop")
+  configure_file("${TOCKWELL_SOURCE_DIR}/packaging/${tockwell_id}-autostart.desktop.in"
+                 "${tockwell_entries}/autostart/${tockwell_id}.desktop" @ONLY)
+  file(INSTALL "${tockwell_entries}/autostart/${tockwell_id}.desktop" DESTINATION "${tockwell_autostart}")
+  file(REMOVE "${tockwell_entries}/autostart/${tockwell_id}.desktop")
 endif()

@@ -1,16 +1,30 @@
 #include "core/App.h"
 #include "core/Application.h"
+#include "core/CommandLine.h"
 #include "core/EntryGuard.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TerminationSignals.h"
 
 #include <QSessionManager>
+#include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    if (const auto exit = commandline::answerBeforeStart(rawArguments, out))
+        return int(*exit);
+
     // High-resolution drawing is always on in Qt 6, and the palette follows
     // the desktop's light or dark appearance by itself.
     Application application(argc, argv);
+    QTextStream err(stderr);
+    if (const auto exit = commandline::rejectUnknown(QCoreApplication::arguments(), err))
+        return int(*exit);
     platform::QtPlatform platform;
     App app(platform.bundle());
 

@@ -7,7 +7,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tockwell"));
     setApplicationVersion(QString::fromLatin1(version::shortVersion));
     setOrganizationName(QStringLiteral("Tockwell"));
-    setDesktopFileName(QStringLiteral("tockwell"));
+    setDesktopFileName(QStringLiteral("org.tockwell.Tockwell"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
