@@ -1,4 +1,8 @@
-# The Debian packages Tockwell needs, in one place.
+# The Debian packages Tockwell needs, in one place. The test tools include
+# real desktops' trays (XFCE's panel, sway with waybar) and a session bus.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsdl2-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth trayer xdotool x11-utils
-               imagemagick pulseaudio pulseaudio-utils sox faketime tzdata desktop-file-utils python3 xclip)
+               imagemagick pulseaudio pulseaudio-utils sox faketime tzdata desktop-file-utils python3 xclip
+               dbus libglib2.0-bin jq
+               xfce4-panel xfwm4 xfconf
+               sway waybar grim qt6-wayland libwayland-dev gcc dunst)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The program in the tray of a real desktop, one desktop per run:
+#   xfce    XFCE's panel under Xvfb: a StatusNotifierItem tray (it takes XEmbed icons too)
+#   sway    sway on a headless output with waybar: a StatusNotifierItem tray, Wayland only
+#   trayer  trayer under Xvfb: the plain XEmbed tray, with a session bus that has no watcher
+# The tray starts three seconds after the program, as at login, and then
+# restarts: the icon comes each time. A real left click on the icon opens the
+# menu beside it, never as a window of its own; picking "Start alarm clock!"
+# there arms the alarm and the icon changes; the alarm rings at its second
+# with the ringing dialog; SIGTERM ends the program with status 0; and the
+# program writes nothing to its error output all the while (Qt's warnings
+# would go there).
+#
+#   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|trayer
+. "$(dirname "$0")/lib.sh"
+
+host=${3:?the desktop: xfce, sway or trayer}
+e2e_case=desktop_$host
+case $host in
+xfce) e2e_require xfce4-panel xfwm4 gdbus ;;
+sway) e2e_require sway waybar grim jq gdbus wayland-scanner gcc setpriv ;;
+trayer) ;;
+*) e2e_fail "no desktop called $host" ;;
+esac
+export SESSION_HOST=$host SESSION_TRAY=0 SESSION_SCREEN=1280x800x24 SESSION_BUS=1
+screen_w=1280 screen_h=800
+
+e2e_begin 100
+e2e_write_prefs 07:30 Siren 5
+e2e_start_program "2024-03-05 07:29:38"
+alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+
+# ---- The tray starts after the program, then restarts.
+e2e_sleep 3
+e2e_tray_icon_shown && e2e_fail "an icon showed before there was a tray"
+e2e_log "starting the tray"
+session_tray_start || e2e_fail "the tray did not start"
+e2e_wait_tray_icon 10 "the tray started after the program"
+
+e2e_log "restarting the tray"
+session_tray_stop
+e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
+session_tray_start || e2e_fail "the tray did not start again"
+e2e_wait_tray_icon 10 "the restarted tray"
+e2e_idle_picture=$(e2e_tray_icon_picture)
+
+# ---- A left click opens the menu beside the icon.
+read -r ix iy iw ih <<<"$e2e_icon_rect"
+e2e_log "clicking the icon"
+session_click $((ix + iw / 2)) $((iy + ih / 2))
+e2e_until 5 e2e_tray_menu_open || e2e_fail "a left click on the icon opened no menu"
+e2e_sleep 0.3
+e2e_menu_rect=$(e2e_tray_menu_rect)
+read -r mx my mw mh <<<"$e2e_menu_rect"
+e2e_log "the menu is open at $e2e_menu_rect"
+# Within the padding a tray draws around the picture, which is all a screenshot shows.
+e2e_rects_meet "$e2e_icon_rect" "$e2e_menu_rect" 12 ||
+    e2e_fail "the menu ($e2e_menu_rect) opened away from the icon ($e2e_icon_rect)"
+((mw < screen_w / 2 && mh < screen_h / 2)) || e2e_fail "the menu is as big as a window: $e2e_menu_rect"
+while read -r wx wy ww wh name; do
+    [ -n "$name" ] || continue
+    ((ww < screen_w / 2 && wh < screen_h / 2)) ||
+        e2e_fail "the program shows a window \"$name\" of ${ww}x$wh with its menu open"
+done < <(session_windows)
+
+# ---- "Start alarm clock!" arms the alarm.
+e2e_log "picking \"Start alarm clock!\""
+if [ "$host" = trayer ]; then
+    # The program's own menu has the keyboard; Down skips the disabled status line.
+    xdotool key --delay 40 Down Down Return
+else
+    mapfile -t lines < <(e2e_tray_menu_lines)
+    ((${#lines[@]} >= 5)) || e2e_fail "the menu shows ${#lines[@]} lines of text, not the five entries and more"
+    session_click $((mx + mw / 2)) "${lines[2]}"
+fi
+e2e_until 5 e2e_tray_menu_closed || e2e_fail "the menu stayed open after the pick"
+armed() { [ "$(e2e_tray_icon_picture)" != "$e2e_idle_picture" ]; }
+e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
+e2e_log "the icon shows the alarm on"
+(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
+
+# ---- The ring at the alarm second.
+dialog_shown() { [[ $'\n'$(session_windows)$'\n' == *$' (Timer elapsed)\n'* ]]; }
+until dialog_shown; do
+    (($(e2e_now_ms) < alarm_ms + 5000)) || e2e_fail "no ringing dialog within 5 s of the alarm second"
+    e2e_running || e2e_fail "the program ended while waiting for the ring"
+    sleep 0.05
+done
+ring_ms=$(e2e_now_ms)
+e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
+((ring_ms >= alarm_ms - e2e_ring_early_ms)) || e2e_fail "the ring came $((alarm_ms - ring_ms)) ms before its second"
+# Looked for through the desktop's own window list, which takes longer than
+# a look at the X server; still within the alarm second and a half.
+((ring_ms <= alarm_ms + 1500)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
+
+e2e_terminate
+((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+[ -s "$e2e_dir/stderr.txt" ] && e2e_fail "the program wrote to its error output"
+e2e_log "nothing on the error output"
