@@ -3,13 +3,13 @@
 #   xfce    XFCE's panel under Xvfb: a StatusNotifierItem tray (it takes XEmbed icons too)
 #   sway    sway on a headless output with waybar: a StatusNotifierItem tray, Wayland only
 #   trayer  trayer under Xvfb: the plain XEmbed tray, with a session bus that has no watcher
-# The tray starts three seconds after the program, as at login, and then
-# restarts: the icon comes each time. A real left click on the icon opens the
-# menu beside it, never as a window of its own; picking "Start alarm clock!"
-# there arms the alarm and the icon changes; the alarm rings at its second
-# with the ringing dialog; SIGTERM ends the program with status 0; and the
-# program writes nothing to its error output all the while (Qt's warnings
-# would go there).
+# The tray starts three seconds after the program, as at login: the icon
+# comes. A real left click on the icon opens the menu beside it, never as a
+# window of its own; picking "Start alarm clock!" there arms the alarm and
+# the icon changes. The tray restarts: the icon comes back. The alarm rings
+# at its second with the ringing dialog; SIGTERM ends the program with
+# status 0; and the program writes nothing to its error output all the
+# while (Qt's warnings would go there).
 #
 #   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|trayer
 . "$(dirname "$0")/lib.sh"
@@ -27,21 +27,20 @@ screen_w=1280 screen_h=800
 
 e2e_begin 100
 e2e_write_prefs 07:30 Siren 5
-e2e_start_program "2024-03-05 07:29:38"
+e2e_start_program "2024-03-05 07:29:32"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 
-# ---- The tray starts after the program, then restarts.
+# ---- The tray starts after the program.
 e2e_sleep 3
 e2e_tray_icon_shown && e2e_fail "an icon showed before there was a tray"
 e2e_log "starting the tray"
 session_tray_start || e2e_fail "the tray did not start"
 e2e_wait_tray_icon 10 "the tray started after the program"
-
-e2e_log "restarting the tray"
-session_tray_stop
-e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
-session_tray_start || e2e_fail "the tray did not start again"
-e2e_wait_tray_icon 10 "the restarted tray"
+# The icon shows once: where the tray draws the StatusNotifierItem, the
+# program has no XEmbed icon docked beside it (XFCE's tray takes both).
+if [ "$host" != trayer ]; then
+    [ -z "$(session_windows)" ] || e2e_fail "the program shows a window of its own beside the tray's icon: $(session_windows)"
+fi
 e2e_idle_picture=$(e2e_tray_icon_picture)
 
 # ---- A left click opens the menu beside the icon.
@@ -76,8 +75,19 @@ fi
 e2e_until 5 e2e_tray_menu_closed || e2e_fail "the menu stayed open after the pick"
 armed() { [ "$(e2e_tray_icon_picture)" != "$e2e_idle_picture" ]; }
 e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
+e2e_armed_picture=$(e2e_tray_icon_picture)
 e2e_log "the icon shows the alarm on"
 (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
+
+# ---- The tray restarts (the panel crashed, or was replaced): the icon
+# comes back, with the picture of the moment.
+e2e_log "restarting the tray"
+session_tray_stop
+e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
+session_tray_start || e2e_fail "the tray did not start again"
+e2e_wait_tray_icon 10 "the restarted tray"
+[ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ] || e2e_fail "the restarted tray shows another picture"
+(($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
 
 # ---- The ring at the alarm second.
 dialog_shown() { [[ $'\n'$(session_windows)$'\n' == *$' (Timer elapsed)\n'* ]]; }
