@@ -6,8 +6,9 @@
 # The tray starts three seconds after the program, as at login: the icon
 # comes. A real left click on the icon opens the menu beside it, never as a
 # window of its own; picking "Start alarm clock!" there arms the alarm and
-# the icon changes. The tray restarts: the icon comes back. The alarm rings
-# at its second with the ringing dialog; SIGTERM ends the program with
+# the icon changes. The tray restarts: the icon comes back, with the picture
+# of the moment. The alarm rings at its second with the ringing dialog, and
+# the icon changes again; SIGTERM ends the program with
 # status 0; and the program writes nothing to its error output all the
 # while (Qt's warnings would go there).
 #
@@ -75,8 +76,11 @@ fi
 e2e_until 5 e2e_tray_menu_closed || e2e_fail "the menu stayed open after the pick"
 armed() { [ "$(e2e_tray_icon_picture)" != "$e2e_idle_picture" ]; }
 e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
-e2e_armed_picture=$(e2e_tray_icon_picture)
 e2e_log "the icon shows the alarm on"
+# The alarm is less than a minute away: the next tick puts up the orange
+# picture, which stays until the ring.
+e2e_sleep 1.2
+e2e_armed_picture=$(e2e_tray_icon_picture)
 (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 
 # ---- The tray restarts (the panel crashed, or was replaced): the icon
@@ -86,10 +90,18 @@ session_tray_stop
 e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
 session_tray_start || e2e_fail "the tray did not start again"
 e2e_wait_tray_icon 10 "the restarted tray"
-[ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ] || e2e_fail "the restarted tray shows another picture"
+shows_armed() { [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]; }
+e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture than the program put up"
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
 
 # ---- The ring at the alarm second.
+if [ "$host" = sway ]; then
+    # Asking sway for its windows takes a good part of a second; its window
+    # events, stamped as they come, tell when the dialog was mapped.
+    "${session_run[@]}" stdbuf -oL swaymsg -t subscribe -m -r '["window"]' 2>/dev/null > >(
+        while IFS= read -r event; do echo "$(e2e_now_ms) $event"; done >"$e2e_dir/window-events.txt") &
+    e2e_events_pid=$!
+fi
 dialog_shown() { [[ $'\n'$(session_windows)$'\n' == *$' (Timer elapsed)\n'* ]]; }
 until dialog_shown; do
     (($(e2e_now_ms) < alarm_ms + 5000)) || e2e_fail "no ringing dialog within 5 s of the alarm second"
@@ -97,11 +109,25 @@ until dialog_shown; do
     sleep 0.05
 done
 ring_ms=$(e2e_now_ms)
+if [ "$host" = sway ]; then
+    kill "$e2e_events_pid" 2>/dev/null
+    mapped_ms=$(awk '/"change": "new"/ && /"app_id": "tockwell"/ { print $1; exit }' "$e2e_dir/window-events.txt")
+    if [ -n "$mapped_ms" ]; then
+        e2e_log "sway mapped the dialog at $(e2e_fake_text "$mapped_ms"), seen in its window list at $(e2e_fake_text "$ring_ms")"
+        ring_ms=$mapped_ms
+    fi
+fi
 e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
 ((ring_ms >= alarm_ms - e2e_ring_early_ms)) || e2e_fail "the ring came $((alarm_ms - ring_ms)) ms before its second"
-# Looked for through the desktop's own window list, which takes longer than
-# a look at the X server; still within the alarm second and a half.
-((ring_ms <= alarm_ms + 1500)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
+# sway on its software renderer takes 0.6 to 1.5 s here from the program's
+# request to the mapped window, against 0.3 to 0.4 s for an X server.
+late_ms=$e2e_ring_late_ms
+[ "$host" = sway ] && late_ms=2000
+((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
+
+ringing() { [ "$(e2e_tray_icon_picture)" != "$e2e_armed_picture" ]; }
+e2e_until 3 ringing || e2e_fail "the icon in the tray did not change at the ring"
+e2e_log "the icon in the tray shows the ring"
 
 e2e_terminate
 ((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"

@@ -157,6 +157,7 @@ e2e_begin() { # seconds: the case's own time limit
     trap e2e_cleanup EXIT
     ((started == 0)) || e2e_fail "the desktop session did not start"
     e2e_prefs=$XDG_CONFIG_HOME/tockwell/Tockwell\ Prefs
+    e2e_shot=$e2e_dir/screen.png
     e2e_log "display ${DISPLAY:-$WAYLAND_DISPLAY}, preferences in $XDG_CONFIG_HOME/tockwell"
 }
 
@@ -513,7 +514,7 @@ e2e_expect_ring_sound() { # ring_ms what
 # the StatusNotifierItem's picture and the exported menu themselves, so
 # those are found on a screenshot.
 
-e2e_shot=
+# The latest screenshot, in the case's own folder.
 e2e_screenshot() {
     e2e_shot=$e2e_dir/screen.png
     session_screenshot "$e2e_shot"
@@ -534,12 +535,11 @@ e2e_tray_icon_rect() {
     fi
     e2e_sni_registered || return 0
     e2e_screenshot || return 0
-    # The dark pixels at the right end of the panel along the top (the idle
-    # picture is black on the light panel): the icon is their bounding box.
+    # What stands out from the panel at the right end of the panel along the
+    # top, where the tray is: the icon (and the button the tray draws it on).
     local width box
     width=$(identify -format '%w' "$e2e_shot")
-    box=$(convert "$e2e_shot" -crop "240x30+$((width - 240))+0" +repage -colorspace gray -threshold 30% -negate \
-        -format '%@' info: 2>/dev/null)
+    box=$(convert "$e2e_shot" -crop "240x30+$((width - 240))+0" +repage -fuzz 12% -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
     ((w >= 8 && w <= 48 && h >= 8 && h <= 30)) && echo "$((width - 240 + x)) $y $w $h"
