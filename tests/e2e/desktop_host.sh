@@ -119,10 +119,13 @@ if [ "$host" = sway ]; then
 fi
 e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
 ((ring_ms >= alarm_ms - e2e_ring_early_ms)) || e2e_fail "the ring came $((alarm_ms - ring_ms)) ms before its second"
-# sway on its software renderer takes 0.6 to 1.5 s here from the program's
-# request to the mapped window, against 0.3 to 0.4 s for an X server.
+# On Wayland the first window the program shows waits for Qt to set up EGL
+# (qt.qpa.wayland: "Initializing client buffer integration"), which takes
+# 0.8 s on this software renderer before sway even sees the window: the
+# dialog maps 0.7 to 1.5 s after its second here, 2.2 s with other tests
+# running, against 0.3 to 0.4 s on an X server.
 late_ms=$e2e_ring_late_ms
-[ "$host" = sway ] && late_ms=2000
+[ "$host" = sway ] && late_ms=3000
 ((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
 
 ringing() { [ "$(e2e_tray_icon_picture)" != "$e2e_armed_picture" ]; }

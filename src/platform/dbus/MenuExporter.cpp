@@ -52,8 +52,9 @@ QString MenuExporter::textDirection() const {
 }
 
 int MenuExporter::idOf(QAction* action) {
+    // A new action may take the address of a deleted one: it gets an id of its own.
     auto found = ids.constFind(action);
-    if (found != ids.constEnd())
+    if (found != ids.constEnd() && actions.value(*found) == action)
         return *found;
     const int id = ++lastId;
     ids.insert(action, id);
