@@ -239,7 +239,11 @@ session_tray_stop() {
     [ -n "$session_tray_pid" ] || return 0
     kill "$session_tray_pid" 2>/dev/null
     wait "$session_tray_pid" 2>/dev/null
-    session_pids=("${session_pids[@]/$session_tray_pid/}")
+    local pid kept=()
+    for pid in "${session_pids[@]}"; do
+        [ "$pid" = "$session_tray_pid" ] || kept+=("$pid")
+    done
+    session_pids=("${kept[@]}")
     session_tray_pid=
     case $SESSION_HOST in
     trayer) session_wait 10 sh -c '! xdotool search --name "^panel\$"' ;;
