@@ -41,6 +41,7 @@ void MenuExporter::setMenu(QMenu* newMenu) {
     if (menu)
         menu->removeEventFilter(this);
     menu = newMenu;
+    watched = newMenu;
     if (menu)
         menu->installEventFilter(this);
     layoutChanged = true;
@@ -192,8 +193,8 @@ QList<int> MenuExporter::AboutToShowGroup(const QList<int>& wanted, QList<int>& 
     return {};
 }
 
-bool MenuExporter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == menu) {
+bool MenuExporter::eventFilter(QObject* object, QEvent* event) {
+    if (object == watched) {
         switch (event->type()) {
         case QEvent::ActionChanged:
             changed.insert(idOf(static_cast<QActionEvent*>(event)->action()));
@@ -208,7 +209,7 @@ bool MenuExporter::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QObject::eventFilter(watched, event);
+    return QObject::eventFilter(object, event);
 }
 
 void MenuExporter::sendChanges() {

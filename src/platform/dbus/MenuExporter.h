@@ -57,7 +57,7 @@ Q_SIGNALS:
     Q_SCRIPTABLE void ItemActivationRequested(int id, uint timestamp);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     int idOf(QAction* action);
@@ -69,6 +69,9 @@ private:
     void sendChanges();
 
     QPointer<QMenu> menu;
+    // The same object, for the events of a menu on its way out: by then it
+    // is no longer a QMenu, and QPointer<QMenu> may not be read.
+    QObject* watched = nullptr;
     QHash<QAction*, int> ids;
     QHash<int, QPointer<QAction>> actions;
     int lastId = 0;
