@@ -26,7 +26,18 @@ esac
 export SESSION_HOST=$host SESSION_TRAY=0 SESSION_SCREEN=1280x800x24 SESSION_BUS=1
 screen_w=1280 screen_h=800
 
+# A sanitizer build says at exit which of its built-in leak suppressions it
+# used (libpulse's, after a sound): not a warning, and not wanted on the
+# error output this case keeps clean. Leaks themselves are still reported.
+export LSAN_OPTIONS=print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
 e2e_begin 100
+if [ "$host" = sway ]; then
+    # Where the session's user can read it.
+    cp "$e2e_root/tests/e2e/wayland/lsan.supp" "$SESSION_DIR/lsan.supp"
+    LSAN_OPTIONS+=:suppressions=$SESSION_DIR/lsan.supp
+fi
+sanitized=$(ldd "$e2e_program" 2>/dev/null | grep -c libasan)
 e2e_write_prefs 07:30 Siren 5
 e2e_start_program "2024-03-05 07:29:32"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
@@ -123,13 +134,18 @@ e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
 # (qt.qpa.wayland: "Initializing client buffer integration"), which takes
 # 0.8 s on this software renderer before sway even sees the window: the
 # dialog maps 0.7 to 1.5 s after its second here, 2.2 s with other tests
-# running, against 0.3 to 0.4 s on an X server.
+# running, against 0.3 to 0.4 s on an X server. Under AddressSanitizer the
+# renderer's set-up alone takes 2.5 to 3.5 s.
 late_ms=$e2e_ring_late_ms
-[ "$host" = sway ] && late_ms=3000
+if [ "$host" = sway ]; then
+    late_ms=3000
+    ((sanitized)) && late_ms=6000
+fi
 ((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
 
+# The tray fetches the new picture when told; XFCE's takes up to 2 s here.
 ringing() { [ "$(e2e_tray_icon_picture)" != "$e2e_armed_picture" ]; }
-e2e_until 3 ringing || e2e_fail "the icon in the tray did not change at the ring"
+e2e_until 8 ringing || e2e_fail "the icon in the tray did not change at the ring"
 e2e_log "the icon in the tray shows the ring"
 
 e2e_terminate
