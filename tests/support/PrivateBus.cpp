@@ -7,7 +7,12 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 PrivateBus::PrivateBus() {
+    // A test that aborts (a sanitizer's stop) takes its bus along.
+    daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     daemon.start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon.waitForStarted(5000))
