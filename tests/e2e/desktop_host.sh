@@ -59,7 +59,9 @@ e2e_idle_picture=$(e2e_tray_icon_picture)
 read -r ix iy iw ih <<<"$e2e_icon_rect"
 e2e_log "clicking the icon"
 session_click $((ix + iw / 2)) $((iy + ih / 2))
-e2e_until 5 e2e_tray_menu_open || e2e_fail "a left click on the icon opened no menu"
+# The program's first menu costs it 0.3 to 0.6 s of work here (styles,
+# fonts), several seconds under AddressSanitizer on a busy machine.
+e2e_until 10 e2e_tray_menu_open || e2e_fail "a left click on the icon opened no menu"
 e2e_sleep 0.3
 e2e_menu_rect=$(e2e_tray_menu_rect)
 read -r mx my mw mh <<<"$e2e_menu_rect"
