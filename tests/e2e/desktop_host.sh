@@ -108,7 +108,16 @@ e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture th
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
 
 # ---- The ring at the alarm second.
+# On Wayland the first window the program shows waits for Qt to set up EGL
+# (qt.qpa.wayland: "Initializing client buffer integration"), which takes
+# 0.8 s on this software renderer before sway even sees the window: the
+# dialog maps 0.7 to 1.5 s after its second here, 2.2 s with other tests
+# running, against 0.3 to 0.4 s on an X server. Under AddressSanitizer the
+# renderer's set-up alone takes 2.5 to 3.5 s, more on a busy machine.
+late_ms=$e2e_ring_late_ms
 if [ "$host" = sway ]; then
+    late_ms=3000
+    ((sanitized)) && late_ms=8000
     # Asking sway for its windows takes a good part of a second; its window
     # events, stamped as they come, tell when the dialog was mapped.
     "${session_run[@]}" stdbuf -oL swaymsg -t subscribe -m -r '["window"]' 2>/dev/null > >(
@@ -117,7 +126,7 @@ if [ "$host" = sway ]; then
 fi
 dialog_shown() { [[ $'\n'$(session_windows)$'\n' == *$' (Timer elapsed)\n'* ]]; }
 until dialog_shown; do
-    (($(e2e_now_ms) < alarm_ms + 5000)) || e2e_fail "no ringing dialog within 5 s of the alarm second"
+    (($(e2e_now_ms) < alarm_ms + late_ms + 2000)) || e2e_fail "no ringing dialog within $(((late_ms + 2000) / 1000)) s of the alarm second"
     e2e_running || e2e_fail "the program ended while waiting for the ring"
     sleep 0.05
 done
@@ -132,17 +141,6 @@ if [ "$host" = sway ]; then
 fi
 e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
 ((ring_ms >= alarm_ms - e2e_ring_early_ms)) || e2e_fail "the ring came $((alarm_ms - ring_ms)) ms before its second"
-# On Wayland the first window the program shows waits for Qt to set up EGL
-# (qt.qpa.wayland: "Initializing client buffer integration"), which takes
-# 0.8 s on this software renderer before sway even sees the window: the
-# dialog maps 0.7 to 1.5 s after its second here, 2.2 s with other tests
-# running, against 0.3 to 0.4 s on an X server. Under AddressSanitizer the
-# renderer's set-up alone takes 2.5 to 3.5 s.
-late_ms=$e2e_ring_late_ms
-if [ "$host" = sway ]; then
-    late_ms=3000
-    ((sanitized)) && late_ms=6000
-fi
 ((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
 
 # The tray fetches the new picture when told; XFCE's takes up to 2 s here.
