@@ -127,7 +127,10 @@ void QtStatusItem::setImage(StatusImagePtr image) {
     item.setPicture(shown->picture);
     if (xembed)
         xembed->setIcon(QIcon(QPixmap::fromImage(shown->picture)));
-    update();
+    // The XEmbed icon waits for its first picture. Later pictures (one a
+    // second before the alarm) need no look at the trays.
+    if (!xembed || !xembed->isVisible())
+        update();
 }
 
 void QtStatusItem::setToolTip(const QString& text) {
