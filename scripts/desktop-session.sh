@@ -1,17 +1,35 @@
-# A private desktop for running the real program: a virtual X display
-# (Xvfb), a tray host (trayer), a sound server with a null output
-# (PulseAudio), and folders of its own. Sourced by the end-to-end tests, the
-# screenshot script and the whole-program benchmarks.
+# A private desktop for running the real program: a display, a tray, a
+# session bus, a sound server with a null output (PulseAudio), and folders
+# of its own. Sourced by the end-to-end tests, the screenshot script and the
+# whole-program benchmarks.
 #
 #   . scripts/desktop-session.sh
-#   session_start            # exports DISPLAY, HOME, XDG_*, PULSE_SERVER ...
-#   ...                      # run build/tockwell, xdotool, parec ...
+#   session_start            # exports DISPLAY or WAYLAND_DISPLAY, HOME, XDG_*, PULSE_SERVER ...
+#   ...                      # run build/tockwell ("${session_run[@]}" first), drive it ...
 #   session_stop             # ends everything session_start started (also on EXIT)
 #
-# Needs: xvfb xauth trayer xdotool x11-utils pulseaudio pulseaudio-utils;
+# The desktop, by SESSION_HOST:
+#   trayer (default)  Xvfb and trayer, the plain XEmbed tray; no session bus
+#                     unless SESSION_BUS=1 (a bus without a StatusNotifierWatcher)
+#   xfce              Xvfb, xfwm4 and XFCE's panel with its tray, which shows
+#                     StatusNotifierItems (and XEmbed icons); a session bus
+#   sway              sway on a headless output and waybar's tray, which shows
+#                     StatusNotifierItems only; Wayland clients; a session bus.
+#                     sway refuses to run as root: then every client of the
+#                     session runs as the user $SESSION_USER, by "${session_run[@]}"
+# SESSION_TRAY=0 starts the desktop without its tray (session_tray_start
+# later), SESSION_SOUND=0 without sound, SESSION_SINK=0 with a sound server
+# without any output device, SESSION_SCREEN=WxHxD sizes the screen.
+#
+# Needs: xvfb xauth trayer xdotool x11-utils imagemagick pulseaudio pulseaudio-utils;
+# for xfce: xfce4-panel xfwm4 xfconf dbus libglib2.0-bin; for sway: sway waybar grim
+# jq dbus libglib2.0-bin libwayland-dev gcc (the pointer is built from source).
 # python3 to look at X selections; xfce4-settings and dbus-daemon for a clipboard manager.
 
 session_pids=()
+session_run=()
+session_tray_pid=
+session_bus_pid=
 
 session_wait() { # seconds command...: polls until the command succeeds
     local deadline=$((SECONDS + $1))
@@ -25,16 +43,65 @@ session_wait() { # seconds command...: polls until the command succeeds
 session_start() {
     # From the first process on, so that a start that fails half-way cleans up too.
     trap session_stop EXIT
+    SESSION_HOST=${SESSION_HOST:-trayer}
     SESSION_DIR=$(mktemp -d /tmp/tockwell-session.XXXXXX)
     export HOME=$SESSION_DIR/home
     export XDG_CONFIG_HOME=$HOME/.config
     export XDG_RUNTIME_DIR=$SESSION_DIR/runtime
     # With DISPLAY set, dbus-x11 would start a session bus behind our back.
     export DBUS_SESSION_BUS_ADDRESS=disabled:
-    unset SESSION_MANAGER
+    unset SESSION_MANAGER DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    session_run=()
 
+    case $SESSION_HOST in
+    trayer)
+        session_x11 || return 1
+        if [ "${SESSION_BUS:-0}" = 1 ]; then session_bus || return 1; fi
+        ;;
+    xfce)
+        session_x11 || return 1
+        session_bus || return 1
+        session_xfce_setup
+        session_spawn xfwm4 xfwm4 --compositor=off
+        session_wait 10 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "xfwm4 did not start" >&2; return 1; }
+        ;;
+    sway)
+        session_sway || return 1
+        ;;
+    *)
+        echo "no desktop called $SESSION_HOST" >&2
+        return 1
+        ;;
+    esac
+
+    if [ "${SESSION_TRAY:-1}" = 1 ]; then
+        session_tray_start || return 1
+    fi
+
+    if [ "${SESSION_SOUND:-1}" = 1 ]; then
+        # SESSION_SINK=0: a server without any output device.
+        local sink=(-L "module-null-sink sink_name=nullsink")
+        [ "${SESSION_SINK:-1}" = 1 ] || sink=()
+        session_spawn pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
+            -L module-native-protocol-unix "${sink[@]}"
+        export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+        session_wait 10 "${session_run[@]}" pactl info || { echo "PulseAudio did not start" >&2; return 1; }
+    fi
+}
+
+# Starts a process of the session in the background, as the session's user;
+# its output goes to SESSION_DIR/NAME.log.
+session_spawn() { # name command...
+    local name=$1
+    shift
+    ("${session_run[@]}" "$@" >"$SESSION_DIR/$name.log" 2>&1) &
+    session_last_pid=$!
+    session_pids+=("$session_last_pid")
+}
+
+session_x11() {
     # The server takes the first free display number itself and tells it, so
     # sessions started side by side (ctest -j) never race for one number.
     # -noreset: by default the server resets when its last client leaves, and
@@ -46,25 +113,169 @@ session_start() {
     DISPLAY=:$(head -n 1 "$SESSION_DIR/display")
     export DISPLAY
     session_wait 10 xdpyinfo || { echo "Xvfb did not start" >&2; return 1; }
+}
 
-    if [ "${SESSION_TRAY:-1}" = 1 ]; then
-        trayer --edge top --align right --widthtype request --height 32 --transparent false \
-            >"$SESSION_DIR/trayer.log" 2>&1 &
-        session_pids+=($!)
+# A session bus of the session's own. Programs it starts on demand (XFCE's
+# settings daemon) are its children and end with the session.
+session_bus() {
+    "${session_run[@]}" dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+        3>"$SESSION_DIR/bus.address" 4>"$SESSION_DIR/bus.pid" || { echo "dbus-daemon did not start" >&2; return 1; }
+    session_bus_pid=$(cat "$SESSION_DIR/bus.pid")
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$SESSION_DIR/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+session_xfce_setup() {
+    # One panel along the top with the clock and the tray, as a new user's
+    # XFCE has it; no dialog on the first start.
+    local channels=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+    mkdir -p "$channels"
+    cat >"$channels/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+        <value type="int" value="3"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="clock"/>
+    <property name="plugin-2" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-3" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+}
+
+session_sway() {
+    # sway will not run as root; its session then belongs to an ordinary user.
+    if [ "$(id -u)" = 0 ]; then
+        SESSION_USER=${SESSION_USER:-tockwell-e2e}
+        id "$SESSION_USER" >/dev/null 2>&1 ||
+            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group \
+                "$SESSION_USER" || { echo "cannot make the user $SESSION_USER" >&2; return 1; }
+        session_run=(setpriv --reuid="$SESSION_USER" --regid="$SESSION_USER" --clear-groups --)
+        # Its clients need to reach the session's folders, and the program under test.
+        chmod 711 "$SESSION_DIR"
+    else
+        SESSION_USER=$(id -un)
+    fi
+    local screen=${SESSION_SCREEN:-1440x900x24}
+    screen=${screen%x*}
+    SESSION_WIDTH=${screen%x*} SESSION_HEIGHT=${screen#*x}
+    mkdir -p "$XDG_CONFIG_HOME/sway" "$XDG_CONFIG_HOME/waybar"
+    cat >"$XDG_CONFIG_HOME/sway/config" <<SWAY
+output HEADLESS-1 resolution ${SESSION_WIDTH}x$SESSION_HEIGHT position 0,0 bg #336699 solid_color
+xwayland disable
+focus_follows_mouse no
+SWAY
+    # waybar's tray at the right end of a light bar along the top.
+    echo '{"layer": "top", "position": "top", "height": 30, "modules-right": ["tray"],
+           "tray": {"icon-size": 22, "spacing": 4}}' >"$XDG_CONFIG_HOME/waybar/config"
+    printf '%s\n' '* { font-family: sans-serif; font-size: 13px; }' 'window#waybar { background: #dddddd; }' \
+        >"$XDG_CONFIG_HOME/waybar/style.css"
+    if [ -n "${session_run[*]}" ]; then chown -R "$SESSION_USER:" "$HOME" "$XDG_RUNTIME_DIR"; fi
+
+    session_bus || return 1
+    export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland
+    session_spawn sway sway
+    session_wait 10 test -S "$XDG_RUNTIME_DIR/wayland-1" || { echo "sway did not start" >&2; return 1; }
+    export WAYLAND_DISPLAY=wayland-1
+    SWAYSOCK=$(echo "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+    export SWAYSOCK
+    session_wait 10 "${session_run[@]}" swaymsg -t get_outputs || { echo "sway did not start" >&2; return 1; }
+    session_sway_pointer
+}
+
+# The headless seat has no pointer: a virtual one, built from source, fed by a FIFO.
+session_sway_pointer() {
+    local src
+    src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/wayland" && pwd)
+    wayland-scanner client-header "$src/virtual-pointer.xml" "$SESSION_DIR/virtual-pointer-client.h" &&
+        wayland-scanner private-code "$src/virtual-pointer.xml" "$SESSION_DIR/virtual-pointer.c" &&
+        gcc -std=c11 -O1 -I"$SESSION_DIR" -o "$SESSION_DIR/pointer" "$src/pointer.c" "$SESSION_DIR/virtual-pointer.c" \
+            -lwayland-client || { echo "the pointer did not build" >&2; return 1; }
+    mkfifo -m 600 "$SESSION_DIR/pointer.in"
+    if [ -n "${session_run[*]}" ]; then chown "$SESSION_USER:" "$SESSION_DIR/pointer.in"; fi
+    # Holds the FIFO open, so that the pointer outlives each command written to it.
+    sleep infinity >"$SESSION_DIR/pointer.in" &
+    session_pids+=($!)
+    ("${session_run[@]}" "$SESSION_DIR/pointer" "$SESSION_WIDTH" "$SESSION_HEIGHT" <"$SESSION_DIR/pointer.in" \
+        >"$SESSION_DIR/pointer.log" 2>&1) &
+    session_pids+=($!)
+}
+
+# Starts the desktop's tray and waits until it takes icons.
+session_tray_start() {
+    case $SESSION_HOST in
+    trayer)
+        session_spawn trayer trayer --edge top --align right --widthtype request --height 32 --transparent false
+        session_tray_pid=$session_last_pid
         session_wait 10 xdotool search --name '^panel$' || { echo "trayer did not start" >&2; return 1; }
-    fi
+        ;;
+    xfce)
+        session_spawn xfce4-panel xfce4-panel
+        session_tray_pid=$session_last_pid
+        session_wait 15 session_sni_host || { echo "XFCE's tray did not start" >&2; return 1; }
+        ;;
+    sway)
+        session_spawn waybar waybar
+        session_tray_pid=$session_last_pid
+        session_wait 15 session_sni_host || { echo "waybar's tray did not start" >&2; return 1; }
+        ;;
+    esac
+}
 
-    if [ "${SESSION_SOUND:-1}" = 1 ]; then
-        # SESSION_SINK=0: a server without any output device.
-        local sink=(-L "module-null-sink sink_name=nullsink")
-        [ "${SESSION_SINK:-1}" = 1 ] || sink=()
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
-            -L module-native-protocol-unix "${sink[@]}" \
-            >"$SESSION_DIR/pulseaudio.log" 2>&1 &
-        session_pids+=($!)
-        export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-        session_wait 10 pactl info || { echo "PulseAudio did not start" >&2; return 1; }
-    fi
+# Ends the tray, as when the panel crashes or is restarted, and waits until it is gone.
+session_tray_stop() {
+    [ -n "$session_tray_pid" ] || return 0
+    kill "$session_tray_pid" 2>/dev/null
+    wait "$session_tray_pid" 2>/dev/null
+    local pid kept=()
+    for pid in "${session_pids[@]}"; do
+        [ "$pid" = "$session_tray_pid" ] || kept+=("$pid")
+    done
+    session_pids=("${kept[@]}")
+    session_tray_pid=
+    case $SESSION_HOST in
+    trayer) session_wait 10 sh -c '! xdotool search --name "^panel\$"' ;;
+    *) session_wait 10 sh -c '! "$@"' - "${session_run[@]}" gdbus call --session --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ;;
+    esac
+}
+
+# A StatusNotifierWatcher runs and a tray has registered with it.
+session_sni_host() {
+    [[ $(session_sni_property IsStatusNotifierHostRegistered) == *true* ]]
+}
+
+session_sni_property() { # name: a property of the StatusNotifierWatcher, as gdbus prints it
+    "${session_run[@]}" gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+
+# A desktop notification service in the session (dunst, on X11 and Wayland alike).
+session_notifications_start() {
+    mkdir -p "$XDG_CONFIG_HOME/dunst"
+    : >"$XDG_CONFIG_HOME/dunst/dunstrc"
+    if [ -n "${session_run[*]}" ]; then chown -R "$SESSION_USER:" "$XDG_CONFIG_HOME/dunst"; fi
+    session_spawn dunst dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc"
+    session_wait 10 "${session_run[@]}" gdbus call --session --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetNameOwner org.freedesktop.Notifications ||
+        { echo "dunst did not start" >&2; return 1; }
 }
 
 # Whether an X selection has an owner (CLIPBOARD, CLIPBOARD_MANAGER ...).
@@ -99,15 +310,69 @@ session_clipboard_manager() {
 
 session_stop() {
     local pid
-    for pid in "${session_pids[@]}"; do
-        kill "$pid" 2>/dev/null
+    # Programs the bus started on demand, then what we started, newest first.
+    if [ -n "$session_bus_pid" ]; then
+        for pid in $(ps -o pid= --ppid "$session_bus_pid" 2>/dev/null); do
+            kill "$pid" 2>/dev/null
+        done
+        kill "$session_bus_pid" 2>/dev/null
+        session_bus_pid=
+    fi
+    for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+        [ -n "${session_pids[i]}" ] && kill "${session_pids[i]}" 2>/dev/null
     done
     for pid in "${session_pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && wait "$pid" 2>/dev/null
     done
     session_pids=()
+    session_tray_pid=
     [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"
     SESSION_DIR=
+    return 0
+}
+
+# ---- Looking at and pointing into the session, whatever the desktop.
+
+session_screenshot() { # file
+    if [ "$SESSION_HOST" = sway ]; then
+        "${session_run[@]}" grim "$XDG_RUNTIME_DIR/screenshot.png" && cp "$XDG_RUNTIME_DIR/screenshot.png" "$1"
+    else
+        import -window root "$1"
+    fi
+}
+
+# How many commands the sway pointer has carried out; with a number, whether at least that many.
+session_pointer_done() { # [at_least]
+    local done
+    done=$(grep -c '^done' "$SESSION_DIR/pointer.log" 2>/dev/null)
+    [ -z "${1:-}" ] && echo "${done:-0}"
+    ((${done:-0} >= ${1:-0}))
+}
+
+# A left click at a point of the screen.
+session_click() { # x y
+    if [ "$SESSION_HOST" = sway ]; then
+        local before
+        before=$(session_pointer_done)
+        printf 'move %d %d\nclick 272\n' "$1" "$2" >"$SESSION_DIR/pointer.in"
+        session_wait 5 session_pointer_done $((before + 2)) || { echo "the pointer did not click" >&2; return 1; }
+    else
+        xdotool mousemove --sync "$1" "$2" click 1
+    fi
+}
+
+# The program's windows on the screen, one a line: "x y width height title".
+session_windows() {
+    if [ "$SESSION_HOST" = sway ]; then
+        "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "tockwell" and .visible)
+            | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.name)"'
+    else
+        local id
+        for id in $(xdotool search --onlyvisible --class '^tockwell$' 2>/dev/null); do
+            read -r x y w h < <(session_geometry "$id")
+            echo "$x $y $w $h $(xdotool getwindowname "$id")"
+        done
+    fi
 }
 
 # ---- Driving the program in the session.
@@ -118,6 +383,8 @@ session_write_prefs() { # time [sound [snooze]]
     printf '%s\n' "Tockwell Prefs" $'-----------------\r' "Version: 2022/3" "Visits: 5" "Last: 5.3.2024,07:00" \
         "Windows: WA00000000" "Time: $1" "Sound: ${2:-Siren}" "Snooze: ${3:-5}" "/*" \
         >"$XDG_CONFIG_HOME/tockwell/Tockwell Prefs"
+    # The program writes it again, as the session's user.
+    if [ -n "${session_run[*]}" ]; then chown -R "$SESSION_USER:" "$XDG_CONFIG_HOME/tockwell"; fi
 }
 
 # The program's docked icon: the window named "Tockwell" inside trayer's "panel".

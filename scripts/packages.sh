@@ -1,8 +1,12 @@
-# The Debian packages Tockwell needs, in one place.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsdl2-dev libxcb1-dev libpulse-dev)
-# xfce4-settings brings a clipboard manager for the end-to-end tests; with
-# dbus-x11 its settings store gets a session bus without pulling in systemd.
+# The Debian packages Tockwell needs, in one place. The test tools include
+# real desktops' trays (XFCE's panel, sway with waybar) and a session bus;
+# xfce4-settings brings a clipboard manager for the end-to-end tests, and with
+# dbus-x11 its settings store gets a session bus without pulling in systemd;
 # file, dpkg-dev, lintian and appstream make and check the Debian package.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsdl2-dev libxcb1-dev libpulse-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth trayer xdotool x11-utils
                imagemagick pulseaudio pulseaudio-utils sox faketime tzdata desktop-file-utils python3 xclip
-               xfce4-settings dbus-daemon dbus-x11 file dpkg-dev lintian appstream)
+               dbus libglib2.0-bin jq
+               xfce4-panel xfwm4 xfconf xfce4-settings dbus-daemon dbus-x11
+               sway waybar grim qt6-wayland libwayland-dev gcc dunst
+               file dpkg-dev lintian appstream)

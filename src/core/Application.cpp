@@ -3,11 +3,16 @@
 #include "core/EntryGuard.h"
 #include "core/Version.h"
 
+#include <QIcon>
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tockwell"));
     setApplicationVersion(QString::fromLatin1(version::shortVersion));
     setOrganizationName(QStringLiteral("Tockwell"));
+    // Wayland compositors match windows to the installed desktop entry by
+    // this name; task bars and window lists show the icon set here.
     setDesktopFileName(QStringLiteral("org.tockwell.Tockwell"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tockwell.svg")));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -71,10 +71,15 @@ e2e_fail() {
     [ -f "$e2e_dir/out-of-time" ] && e2e_log "(the case ran out of its $e2e_limit_s s and the program was killed)"
     mkdir -p "$e2e_artifacts"
     local shot=$e2e_artifacts/$e2e_case.png
-    if [ -n "${DISPLAY:-}" ] && import -window root "$shot" 2>/dev/null; then
+    if [ -n "${SESSION_DIR:-}" ] && session_screenshot "$shot" 2>/dev/null; then
         echo "Screenshot: $shot"
         echo "Windows on the screen:"
-        xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | grep -v 'has no name' | sed 's/^/  /'
+        if [ "$SESSION_HOST" = sway ]; then
+            "${session_run[@]}" swaymsg -t get_tree 2>/dev/null |
+                jq -r '.. | objects | select(.pid?) | "  \(.app_id) \"\(.name)\" \(.rect.width)x\(.rect.height)+\(.rect.x)+\(.rect.y)"'
+        else
+            xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | grep -v 'has no name' | sed 's/^/  /'
+        fi
     fi
     if [ -s "$e2e_dir/stderr.txt" ]; then
         echo "The program's error output:"
@@ -152,7 +157,8 @@ e2e_begin() { # seconds: the case's own time limit
     trap e2e_cleanup EXIT
     ((started == 0)) || e2e_fail "the desktop session did not start"
     e2e_prefs=$XDG_CONFIG_HOME/tockwell/Tockwell\ Prefs
-    e2e_log "display $DISPLAY, preferences in $XDG_CONFIG_HOME/tockwell"
+    e2e_shot=$e2e_dir/screen.png
+    e2e_log "display ${DISPLAY:-$WAYLAND_DISPLAY}, preferences in $XDG_CONFIG_HOME/tockwell"
 }
 
 # Sleeps where the watchdog can cut the sleep short.
@@ -203,13 +209,18 @@ e2e_wrapper=()
 # loaded, a few milliseconds after the launch.
 e2e_start_program() { # [fake [speed]]
     local fake=${1:-} speed=${2:-1} now_ms
+    # A session of another user (sway) may not reach into the build folder.
+    if [ -n "${session_run[*]}" ] && ! "${session_run[@]}" test -x "$e2e_program"; then
+        cp "$e2e_program" "$SESSION_DIR/tockwell"
+        e2e_program=$SESSION_DIR/tockwell
+    fi
     now_ms=$(e2e_now_ms)
     e2e_launch_ms=$now_ms
     e2e_speed=$speed
     e2e_offset_ms=0
     if [ -z "$fake" ]; then
         e2e_log "starting $e2e_program"
-        "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+        "${session_run[@]}" "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
     else
         local lib preload asan fake_s
         lib=$(e2e_libfaketime) || e2e_skip "libfaketime is not installed"
@@ -222,12 +233,12 @@ e2e_start_program() { # [fake [speed]]
             local offset=$((fake_s - now_ms / 1000))
             e2e_offset_ms=$((offset * 1000))
             e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
-            LD_PRELOAD=$preload FAKETIME=$(printf '%+d' "$offset") FAKETIME_DONT_FAKE_MONOTONIC=1 \
-                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+            "${session_run[@]}" env LD_PRELOAD="$preload" FAKETIME="$(printf '%+d' "$offset")" \
+                FAKETIME_DONT_FAKE_MONOTONIC=1 "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
             e2e_offset_ms=$((fake_s * 1000 - now_ms))
             e2e_log "starting $e2e_program, its clock at $fake running $speed times as fast"
-            LD_PRELOAD=$preload FAKETIME="@$fake x$speed" \
+            "${session_run[@]}" env LD_PRELOAD="$preload" FAKETIME="@$fake x$speed" \
                 "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         fi
     fi
@@ -546,4 +557,114 @@ e2e_expect_ring_sound() { # ring_ms what
     e2e_log "$2: the sound reached the recording $((onset - $1)) ms after the dialog appeared"
     ((onset - $1 <= e2e_sound_bound_ms)) || e2e_fail "the sound of $2 came $((onset - $1)) ms after its dialog"
     ((onset > $1 - 1000)) || e2e_fail "the sound of $2 began before its dialog"
+}
+
+# ---- The icon and its menu in the tray of a real desktop (SESSION_HOST):
+# trayer docks the program's own XEmbed window; XFCE's panel and waybar draw
+# the StatusNotifierItem's picture and the exported menu themselves, so
+# those are found on a screenshot.
+
+# The latest screenshot, in the case's own folder.
+e2e_screenshot() {
+    e2e_shot=$e2e_dir/screen.png
+    session_screenshot "$e2e_shot"
+}
+
+# The program's item is registered with the desktop's StatusNotifierWatcher.
+e2e_sni_registered() {
+    [[ $(session_sni_property RegisteredStatusNotifierItems) == *"StatusNotifierItem-$e2e_pid-"* ]]
+}
+
+# The tray icon's rectangle, "x y width height", or nothing while there is none.
+e2e_tray_icon_rect() {
+    if [ "$SESSION_HOST" = trayer ]; then
+        local icon
+        icon=$(session_icon)
+        [ -n "$icon" ] && session_geometry "$icon"
+        return 0
+    fi
+    e2e_sni_registered || return 0
+    e2e_screenshot || return 0
+    # What stands out from the panel at the right end of the panel along the
+    # top, where the tray is: the icon (and the button the tray draws it on).
+    local width box
+    width=$(identify -format '%w' "$e2e_shot")
+    box=$(convert "$e2e_shot" -crop "240x30+$((width - 240))+0" +repage -fuzz 12% -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    ((w >= 8 && w <= 48 && h >= 8 && h <= 30)) && echo "$((width - 240 + x)) $y $w $h"
+}
+
+e2e_tray_icon_shown() { [ -n "$(e2e_tray_icon_rect)" ]; }
+e2e_tray_icon_gone() { ! e2e_tray_icon_shown; }
+
+# Waits for the icon to show in the tray; sets e2e_icon_rect.
+e2e_wait_tray_icon() { # seconds what
+    e2e_until "$1" e2e_tray_icon_shown || {
+        e2e_running || e2e_fail "the program ended before its icon showed"
+        e2e_fail "$2: no icon in the tray within $1 s"
+    }
+    e2e_icon_rect=$(e2e_tray_icon_rect)
+    e2e_log "$2: the icon is in the tray at $e2e_icon_rect"
+}
+
+# The pixels of the tray icon, as a checksum.
+e2e_tray_icon_picture() {
+    local x y w h
+    read -r x y w h <<<"$e2e_icon_rect"
+    e2e_screenshot && convert "$e2e_shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+}
+
+# The menu the tray shows: the program's QMenu (XEmbed) or the tray's own
+# drawing of the exported menu, whose background is the only white on these
+# desktops. Prints "x y width height".
+e2e_tray_menu_rect() {
+    if [ "$SESSION_HOST" = trayer ]; then
+        local menu
+        menu=$(session_menu)
+        [ -n "$menu" ] && session_geometry "$menu"
+        return 0
+    fi
+    e2e_screenshot || return 0
+    local box
+    box=$(convert "$e2e_shot" -alpha off -fill black +opaque white -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    ((BASH_REMATCH[1] >= 40 && BASH_REMATCH[2] >= 40)) &&
+        echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+e2e_tray_menu_open() { [ -n "$(e2e_tray_menu_rect)" ]; }
+e2e_tray_menu_closed() { ! e2e_tray_menu_open; }
+
+# The vertical middle of each line of text in the open menu, top to bottom:
+# the entries, the disabled one included; separators hold no text.
+e2e_tray_menu_lines() {
+    local x y w h
+    read -r x y w h <<<"$e2e_menu_rect"
+    e2e_screenshot || return 0
+    # Rows with dark pixels, gathered into lines: accents and descenders
+    # leave a row or two blank within a line, never five. What most rows
+    # hold, those between the lines (a border, a shadow), is the baseline.
+    convert "$e2e_shot" -crop "${w}x$h+$x+$y" +repage -colorspace gray -threshold 65% -negate \
+        -scale "1x$h!" -depth 8 txt:- 2>/dev/null | awk -v top="$y" '
+        /^0,/ { split($1, at, /[,:]/); v = $2; gsub(/[()]/, "", v); value[at[2]] = v + 0; rows = at[2] + 1 }
+        END {
+            for (r = 0; r < rows; r++) if (++seen[value[r]] > most) { most = seen[value[r]]; low = value[r] }
+            first = -1
+            for (r = 0; r < rows; r++) {
+                if (value[r] <= low + 3) continue
+                if (first >= 0 && r - last > 4) { if (last - first >= 4) print top + int((first + last) / 2); first = -1 }
+                if (first < 0) first = r
+                last = r
+            }
+            if (first >= 0 && last - first >= 4) print top + int((first + last) / 2)
+        }'
+}
+
+# Whether two rectangles "x y w h" meet, or come within `gap` pixels of each other.
+e2e_rects_meet() { # a b gap
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah <<<"$1"
+    read -r bx by bw bh <<<"$2"
+    ((ax - $3 < bx + bw && bx - $3 < ax + aw && ay - $3 < by + bh && by - $3 < ay + ah))
 }

@@ -1,30 +1,42 @@
 #pragma once
 
 #include "platform/StatusItem.h"
+#include "platform/dbus/StatusNotifierItem.h"
+#include "platform/dbus/TrayHosts.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
+#include <memory>
+
+class QMessageBox;
+class QSystemTrayIcon;
 
 namespace platform {
 
-// The status item on QSystemTrayIcon: the XEmbed tray or, where a
-// StatusNotifierWatcher runs, a StatusNotifierItem over D-Bus.
+// The status item in whichever tray the desktop has, and in the next one
+// when the tray restarts or a new one starts after the program:
+// - a StatusNotifierItem over D-Bus (KDE, XFCE, LXQt, waybar on sway, GNOME
+//   with the AppIndicator extension), the tray drawing the exported menu;
+// - QSystemTrayIcon's XEmbed icon on X11, while no StatusNotifierWatcher
+//   runs (trayer, stalonetray and other plain trays).
+// Qt's own QSystemTrayIcon cannot serve the first: Qt 6.4 decides once per
+// process whether a D-Bus tray exists and never looks again, so a tray that
+// starts after the program never gets the icon, and on Wayland nothing at all.
 //
-// Where no tray turns up within `noTrayPatience` of place(), the user is told
-// once why there is no icon; the item keeps waiting and docks when a tray starts.
+// Where no tray shows the icon within `noTrayPatience` of place(), the user
+// is told once why; the notice goes away by itself once the icon is placed.
 class QtStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 public:
-    // At login the tray host may start a few seconds after us.
+    // At login the tray may start a few seconds after us.
     static constexpr std::chrono::milliseconds defaultNoTrayPatience{10000};
 
-    explicit QtStatusItem(std::chrono::milliseconds noTrayPatience = defaultNoTrayPatience,
-                          std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
+    explicit QtStatusItem(QDBusConnection bus = QDBusConnection::sessionBus(),
+                          std::chrono::milliseconds noTrayPatience = defaultNoTrayPatience);
     ~QtStatusItem() override;
 
     bool place() override;
@@ -32,20 +44,32 @@ public:
     StatusImagePtr image() const override { return shown; }
     void setEnabled(bool enabled) override { isEnabled = enabled; }
     bool enabled() const override { return isEnabled; }
-    void setToolTip(const QString& text) override { tray.setToolTip(text); }
-    // Qt draws the item highlighted while its menu is open by itself.
+    void setToolTip(const QString& text) override;
+    // Trays draw the item highlighted while its menu is open by themselves.
     void setHighlightMode(bool) override {}
     void setMenu(QMenu* menu) override;
     void close() override;
 
-private:
-    void checkForTray();
+    // A tray shows the icon now.
+    bool iconPlaced() const;
 
-    QSystemTrayIcon tray;
+private:
+    void update();
+    void showXEmbed(bool show);
+    void checkForTray();
+    void popUpMenu(const QRect& icon);
+
+    dbus::TrayHosts hosts;
+    dbus::StatusNotifierItem item;
+    std::unique_ptr<QSystemTrayIcon> xembed;
+    const bool onX11;
     QTimer noTrayCheck;
-    std::function<bool()> trayAvailable;
+    // While the notice is up: an XEmbed tray sends no word when it starts.
+    QTimer xembedPoll;
+    QPointer<QMessageBox> notice;
     bool noTrayNoticeShown = false;
     StatusImagePtr shown;
+    QString toolTip;
     QPointer<QMenu> menu;
     bool isEnabled = true;
     bool placed = false;

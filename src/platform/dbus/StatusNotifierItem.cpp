@@ -1,0 +1,116 @@
+#include "platform/dbus/StatusNotifierItem.h"
+
+#include "platform/dbus/MenuExporter.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+
+namespace platform::dbus {
+
+namespace {
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+constexpr QDBusConnection::RegisterOptions exported = QDBusConnection::ExportScriptableSlots |
+                                                      QDBusConnection::ExportScriptableSignals |
+                                                      QDBusConnection::ExportScriptableProperties;
+// Trays draw the icon at 16 to 48 pixels, more on high-resolution screens;
+// each picks the size nearest to its own.
+const QList<int> pixmapSizes{16, 22, 24, 32, 48, 64};
+int itemsMade = 0;
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& title, QObject* parent)
+    : QObject(parent), bus(std::move(bus)), itemId(id), itemTitle(title),
+      menuExporter(std::make_unique<MenuExporter>()) {
+    registerTypes();
+    // The name trays expect: one per item, unique on the bus.
+    service =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++itemsMade);
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    withdraw();
+}
+
+QDBusObjectPath StatusNotifierItem::menuPath() const {
+    return QDBusObjectPath(QLatin1String(menuObjectPath));
+}
+
+bool StatusNotifierItem::publish() {
+    if (isPublished)
+        return true;
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerObject(QLatin1String(itemPath), this, exported))
+        return false;
+    if (!bus.registerObject(QLatin1String(menuObjectPath), menuExporter.get(), exported)) {
+        bus.unregisterObject(QLatin1String(itemPath));
+        return false;
+    }
+    // A watcher takes the unique connection name as well, should another
+    // process hold ours (it cannot, short of a reused process id).
+    ownsName = bus.registerService(service);
+    if (!ownsName)
+        service = bus.baseService();
+    isPublished = true;
+    return true;
+}
+
+void StatusNotifierItem::announce() {
+    if (!isPublished)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
+                                                       QStringLiteral("RegisterStatusNotifierItem"));
+    call << service;
+    // No answer needed: without a watcher there is no one to tell, and the
+    // next watcher to start is told again.
+    call.setAutoStartService(false);
+    bus.asyncCall(call);
+}
+
+void StatusNotifierItem::withdraw() {
+    if (!isPublished)
+        return;
+    bus.unregisterObject(QLatin1String(menuObjectPath));
+    bus.unregisterObject(QLatin1String(itemPath));
+    if (ownsName)
+        bus.unregisterService(service);
+    ownsName = false;
+    isPublished = false;
+}
+
+void StatusNotifierItem::setPicture(const QImage& picture) {
+    // The alarm check puts the same picture up every second; only a new one
+    // is worth a round trip to the tray.
+    if (!picture.isNull() && picture.cacheKey() == pictureKey)
+        return;
+    pictureKey = picture.cacheKey();
+    pixmaps = iconPixmaps(picture, pixmapSizes);
+    Q_EMIT NewIcon();
+}
+
+void StatusNotifierItem::setToolTip(const QString& text) {
+    if (text == toolTipText)
+        return;
+    toolTipText = text;
+    Q_EMIT NewToolTip();
+}
+
+void StatusNotifierItem::setMenu(QMenu* newMenu) {
+    menuExporter->setMenu(newMenu);
+}
+
+void StatusNotifierItem::ContextMenu(int x, int y) {
+    Q_EMIT menuRequested(QPoint(x, y));
+}
+
+void StatusNotifierItem::Activate(int x, int y) {
+    Q_EMIT menuRequested(QPoint(x, y));
+}
+
+void StatusNotifierItem::SecondaryActivate(int, int) {}
+
+void StatusNotifierItem::Scroll(int, const QString&) {}
+
+} // namespace platform::dbus

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/dbus/DBusTypes.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+
+#include <memory>
+
+class QMenu;
+
+namespace platform::dbus {
+
+class MenuExporter;
+
+// The program's icon as a StatusNotifierItem: the tray protocol of KDE,
+// XFCE, LXQt, waybar and GNOME's AppIndicator extension, on X11 and Wayland
+// alike. The item is published on the bus by publish() and made known to
+// whichever StatusNotifierWatcher runs by announce(), again each time a
+// watcher starts. ItemIsMenu asks the tray to open the exported menu on a
+// left click, beside the icon, as it does on a right click.
+class StatusNotifierItem : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    Q_PROPERTY(QString Category READ category)
+    Q_PROPERTY(QString Id READ id)
+    Q_PROPERTY(QString Title READ title)
+    Q_PROPERTY(QString Status READ status)
+    Q_PROPERTY(int WindowId READ windowId)
+    Q_PROPERTY(QString IconName READ noName)
+    // Some trays read the theme path even when the item sends its pixels.
+    Q_PROPERTY(QString IconThemePath READ noName)
+    Q_PROPERTY(QList<platform::dbus::IconPixmap> IconPixmap READ iconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ noName)
+    Q_PROPERTY(QList<platform::dbus::IconPixmap> OverlayIconPixmap READ noPixmap)
+    Q_PROPERTY(QString AttentionIconName READ noName)
+    Q_PROPERTY(QList<platform::dbus::IconPixmap> AttentionIconPixmap READ noPixmap)
+    Q_PROPERTY(QString AttentionMovieName READ noName)
+    Q_PROPERTY(platform::dbus::ItemToolTip ToolTip READ toolTip)
+    Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(QDBusObjectPath Menu READ menuPath)
+public:
+    static constexpr const char* itemPath = "/StatusNotifierItem";
+    static constexpr const char* menuObjectPath = "/StatusNotifierItem/Menu";
+
+    StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& title, QObject* parent = nullptr);
+    ~StatusNotifierItem() override;
+
+    // Puts the item and its menu on the bus; false when the bus refused.
+    bool publish();
+    // Asks the running StatusNotifierWatcher, if any, to show the item.
+    void announce();
+    // Takes the item off the bus; the tray drops the icon.
+    void withdraw();
+    bool published() const { return isPublished; }
+    QString serviceName() const { return service; }
+
+    void setPicture(const QImage& picture);
+    void setToolTip(const QString& text);
+    void setMenu(QMenu* menu);
+
+    QString category() const { return QStringLiteral("ApplicationStatus"); }
+    QString id() const { return itemId; }
+    QString title() const { return itemTitle; }
+    QString status() const { return QStringLiteral("Active"); }
+    int windowId() const { return 0; }
+    QString noName() const { return {}; }
+    IconPixmapList iconPixmap() const { return pixmaps; }
+    IconPixmapList noPixmap() const { return {}; }
+    ItemToolTip toolTip() const { return {QString(), {}, toolTipText, QString()}; }
+    bool itemIsMenu() const { return true; }
+    QDBusObjectPath menuPath() const;
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void ContextMenu(int x, int y);
+    Q_SCRIPTABLE void Activate(int x, int y);
+    Q_SCRIPTABLE void SecondaryActivate(int x, int y);
+    Q_SCRIPTABLE void Scroll(int delta, const QString& orientation);
+
+Q_SIGNALS:
+    Q_SCRIPTABLE void NewTitle();
+    Q_SCRIPTABLE void NewIcon();
+    Q_SCRIPTABLE void NewAttentionIcon();
+    Q_SCRIPTABLE void NewOverlayIcon();
+    Q_SCRIPTABLE void NewToolTip();
+    Q_SCRIPTABLE void NewStatus(const QString& status);
+    // A tray that ignores ItemIsMenu asks for the menu at a point of the screen.
+    void menuRequested(QPoint where);
+
+private:
+    QDBusConnection bus;
+    QString itemId;
+    QString itemTitle;
+    QString toolTipText;
+    QString service;
+    IconPixmapList pixmaps;
+    qint64 pictureKey = 0;
+    std::unique_ptr<MenuExporter> menuExporter;
+    bool isPublished = false;
+    bool ownsName = false;
+};
+
+} // namespace platform::dbus

@@ -1,0 +1,23 @@
+// How the desktop knows the program's windows: the icon task bars and
+// window lists show, and the name that ties them to the desktop entry.
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+TEST(DesktopIdentity, WindowsCarryTheProgramsIcon) {
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    // Drawn from the scalable picture at whatever size the desktop asks.
+    for (int size : {16, 48, 256}) {
+        const QImage drawn = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(drawn.size(), QSize(size, size)) << size;
+        EXPECT_GT(qAlpha(drawn.pixel(size / 2, size / 2)), 0) << "nothing drawn at " << size;
+    }
+}
+
+TEST(DesktopIdentity, AppIdIsTheDesktopEntrysName) {
+    // packaging/org.tockwell.Tockwell.desktop.in is installed as org.tockwell.Tockwell.desktop.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.tockwell.Tockwell"));
+}
