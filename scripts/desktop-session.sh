@@ -364,7 +364,7 @@ session_click() { # x y
 # The program's windows on the screen, one a line: "x y width height title".
 session_windows() {
     if [ "$SESSION_HOST" = sway ]; then
-        "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "tockwell" and .visible)
+        "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "org.tockwell.Tockwell" and .visible)
             | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.name)"'
     else
         local id

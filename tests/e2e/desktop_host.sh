@@ -133,7 +133,7 @@ done
 ring_ms=$(e2e_now_ms)
 if [ "$host" = sway ]; then
     kill "$e2e_events_pid" 2>/dev/null
-    mapped_ms=$(awk '/"change": "new"/ && /"app_id": "tockwell"/ { print $1; exit }' "$e2e_dir/window-events.txt")
+    mapped_ms=$(awk '/"change": "new"/ && /"app_id": "org.tockwell.Tockwell"/ { print $1; exit }' "$e2e_dir/window-events.txt")
     if [ -n "$mapped_ms" ]; then
         e2e_log "sway mapped the dialog at $(e2e_fake_text "$mapped_ms"), seen in its window list at $(e2e_fake_text "$ring_ms")"
         ring_ms=$mapped_ms
