@@ -18,6 +18,7 @@ void App::App6TimerStop() {
     setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
     setMenuTitle(2, QStringLiteral("Start alarm clock"));
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }
 
@@ -34,6 +35,7 @@ void App::App6TimerSnooze() {
     setStatusImage(wg);
     setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }
 
@@ -42,5 +44,6 @@ void App::App7TimerExtension() {
     sounds().stop();
     setStatusImage(wo);
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }

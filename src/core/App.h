@@ -111,6 +111,10 @@ public:
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from
     // which its ticks look for the alarm time.
     void enableAlarmTimer(Timer1& timer);
+    // The desktop notification of a ring: shown (or replaced) by the ringing
+    // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
+    void showRingNotice();
+    void withdrawRingNotice();
 
     const platform::Platform& platform() const { return plat; }
     SoundCatalogue& sounds() { return *soundCatalogue; }
