@@ -9,6 +9,15 @@
 #   session_stop             # ends everything session_start started (also on EXIT)
 #
 # Needs: xvfb xauth trayer xdotool x11-utils pulseaudio pulseaudio-utils.
+#
+# Choices, as variables set before session_start:
+#   SESSION_SCREEN=WxHxD     the virtual screen (1440x900x24)
+#   SESSION_TRAY=0           no tray host
+#   SESSION_SOUND=0          no sound server
+#   SESSION_BUS=1            a private session bus (dbus-daemon; needs dbus): without
+#                            one, DBUS_SESSION_BUS_ADDRESS is "disabled:", as on a bare X server
+#   SESSION_WM=xfwm4         a window manager (needs xfwm4); none by default
+# and after it, session_notifications starts a notification server (dunst) on the bus.
 
 session_pids=()
 
@@ -46,6 +55,27 @@ session_start() {
     export DISPLAY
     session_wait 10 xdpyinfo || { echo "Xvfb did not start" >&2; return 1; }
 
+    if [ "${SESSION_BUS:-0}" = 1 ]; then
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+            3>"$SESSION_DIR/bus.address" 4>"$SESSION_DIR/bus.pid" || { echo "dbus-daemon did not start" >&2; return 1; }
+        DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$SESSION_DIR/bus.address")
+        session_pids+=("$(cat "$SESSION_DIR/bus.pid")")
+    fi
+
+    case ${SESSION_WM:-} in
+    "") ;;
+    xfwm4)
+        xfwm4 --compositor=off >"$SESSION_DIR/xfwm4.log" 2>&1 &
+        session_pids+=($!)
+        session_wait 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK ||
+            { echo "xfwm4 did not start" >&2; return 1; }
+        ;;
+    *)
+        echo "unknown window manager: $SESSION_WM" >&2
+        return 1
+        ;;
+    esac
+
     if [ "${SESSION_TRAY:-1}" = 1 ]; then
         trayer --edge top --align right --widthtype request --height 32 --transparent false \
             >"$SESSION_DIR/trayer.log" 2>&1 &
@@ -72,6 +102,15 @@ session_stop() {
         wait "$pid" 2>/dev/null || true
     done
     session_pids=()
+    # What the private bus started on demand (at-spi for the toolkits'
+    # accessibility, xfconfd for xfwm4) lives on after it; it is known by the
+    # session's own runtime folder in its environment.
+    if [ -n "${SESSION_DIR:-}" ] && [ "${SESSION_BUS:-0}" = 1 ]; then
+        for pid in $(pgrep -u "$(id -u)" .); do
+            ((pid == $$ || pid == BASHPID)) && continue
+            grep -qzx "XDG_RUNTIME_DIR=$SESSION_DIR/runtime" "/proc/$pid/environ" 2>/dev/null && kill "$pid" 2>/dev/null
+        done
+    fi
     [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"
     SESSION_DIR=
 }
@@ -119,4 +158,90 @@ session_pick() { # number of Down presses
     local keys=() i
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+}
+
+# ---- Desktop notifications: a notification server on the session's bus
+# (SESSION_BUS=1), what it was asked, and its buttons.
+
+# Starts dunst. Its context menu (a click on a notification, or
+# session_notification_click) picks the button that session_notification_click
+# names, as a user picks it from the menu; every call to and signal of the
+# notification service is recorded for session_notification_request.
+session_notifications() {
+    mkdir -p "$SESSION_DIR/dunst"
+    cat >"$SESSION_DIR/dunst/pick" <<'PICK'
+#!/bin/sh
+# dunst's menu program: the menu's lines ("#Stop (Alarm 07:30) [2,stop]") come
+# on stdin; prints the one for the button named in the file "choice".
+grep -m 1 -F ",$(cat "$(dirname "$0")/choice")]"
+PICK
+    chmod +x "$SESSION_DIR/dunst/pick"
+    printf 'stop\n' >"$SESSION_DIR/dunst/choice"
+    printf '[global]\n    dmenu = %s\n    mouse_left_click = context\n' "$SESSION_DIR/dunst/pick" \
+        >"$SESSION_DIR/dunst/dunstrc"
+    dbus-monitor "type='method_call',interface='org.freedesktop.Notifications'" \
+        "type='signal',interface='org.freedesktop.Notifications'" >"$SESSION_DIR/notifications.log" 2>&1 &
+    session_pids+=($!)
+    dunst -config "$SESSION_DIR/dunst/dunstrc" >"$SESSION_DIR/dunst.log" 2>&1 &
+    session_pids+=($!)
+    # Asked without starting one: the bus would start the installed dunst on the first call to the service.
+    session_wait 10 session_has_owner org.freedesktop.Notifications || { echo "dunst did not start" >&2; return 1; }
+}
+
+session_has_owner() { # bus name
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
+# How many notifications are on the screen.
+session_notification_count() { dunstctl count displayed; }
+
+# The last notification asked for, one "name=value" a line: app, replaces,
+# icon, summary, body, actions (key,label,key,label...), urgency, timeout.
+session_notification_request() {
+    awk '
+        /member=Notify$/ { n = 0; depth = 0; actions = ""; urgency = ""; hint = ""; record = 1; next }
+        /^(method call|signal|method return|error) / { record = 0 }
+        !record { next }
+        /^   (string|uint32|int32) / && depth == 0 {
+            value = $0; sub(/^   [a-z0-9]+ /, "", value); gsub(/^"|"$/, "", value)
+            field[n++] = value
+            next
+        }
+        /^   array \[/ { depth = 1; n++; next }
+        depth && /^   \]/ { depth = 0; next }
+        depth && n == 6 && /^      string / { v = $0; sub(/^ *string "/, "", v); sub(/"$/, "", v)
+                                             actions = actions (actions == "" ? "" : ",") v; next }
+        depth && /string "urgency"/ { hint = "urgency"; next }
+        depth && hint == "urgency" && /variant/ { urgency = $NF; hint = ""; next }
+        END {
+            if (!(0 in field)) exit 1
+            printf "app=%s\nreplaces=%s\nicon=%s\nsummary=%s\nbody=%s\nactions=%s\nurgency=%s\ntimeout=%s\n",
+                   field[0], field[1], field[2], field[3], field[4], actions, urgency, field[7]
+        }' "$SESSION_DIR/notifications.log"
+}
+
+# How often the notification service was asked or told something
+# ("Notify", "CloseNotification", "ActionInvoked", "NotificationClosed").
+session_notification_calls() { # member
+    grep -c "member=$1\$" "$SESSION_DIR/notifications.log"
+}
+
+# Picks a button ("stop", "snooze", "default") of the notifications on the
+# screen from dunst's menu; with a position ("X Y"), by a real click there.
+session_notification_click() { # key [x y]
+    printf '%s\n' "$1" >"$SESSION_DIR/dunst/choice"
+    if [ $# -ge 3 ]; then
+        xdotool mousemove --sync "$2" "$3" click 1
+    else
+        dunstctl context
+    fi
+}
+
+# The user closes the topmost notification.
+session_notification_dismiss() { dunstctl close; }
+
+# dunst's window on the screen (X11), while it shows a notification.
+session_notification_window() {
+    xwininfo -root -children | awk '/"Dunst": \("Dunst" "Dunst"\)/ && $0 !~ / [0-9]+x1\+/ {print $1; exit}'
 }

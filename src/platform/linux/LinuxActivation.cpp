@@ -70,15 +70,20 @@ std::optional<xcb_timestamp_t> serverTimeNow() {
 }
 
 // Qt asks the window manager for the activation with the time of the last X
-// event the program saw, which may be hours old when an alarm rings; a window
-// manager that guards the focus then refuses it, since the user has used
-// other programs since. This asks again with the time of the click the token
-// stands for, or else with the present time.
+// event the program saw. For a window just shown that is fine: Qt waits until
+// it is mapped, and the window manager's own changes to it bring a fresh time.
+// A window already on the screen is asked for at once, with a time that may
+// be minutes old (nothing happened to the program's windows while the user
+// typed into another program), and a window manager that guards the focus
+// refuses it. This asks again with the time of the click the token stands
+// for, or else with the present time.
 void activateOnX11(QWidget* widget, const QString& activationToken) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || widget->windowHandle() == nullptr)
         return;
     std::optional<xcb_timestamp_t> time = timeOfStartupId(activationToken);
+    if (!time && !widget->windowHandle()->isExposed())
+        return;
     if (!time)
         time = serverTimeNow();
     if (!time)
