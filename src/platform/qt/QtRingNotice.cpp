@@ -129,12 +129,14 @@ void QtRingNotice::onActionInvoked(uint which, const QString& action) {
     if (which == 0 || which != shownId)
         return;
     const QString clickToken = std::exchange(token, QString());
-    if (action == stopKey && handlers.stop)
-        handlers.stop();
-    else if (action == snoozeKey && offersSnooze && handlers.snooze)
-        handlers.snooze();
-    else if (action == openKey && handlers.open)
-        handlers.open(clickToken);
+    // Called from copies: what a handler does may set new handlers.
+    const Handlers now = handlers;
+    if (action == stopKey && now.stop)
+        now.stop();
+    else if (action == snoozeKey && offersSnooze && now.snooze)
+        now.snooze();
+    else if (action == openKey && now.open)
+        now.open(clickToken);
 }
 
 void QtRingNotice::onNotificationClosed(uint which, uint /*reason*/) {
