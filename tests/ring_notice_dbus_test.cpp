@@ -332,6 +332,15 @@ TEST_F(RingNoticeOnTheBus, AWithdrawalBeforeTheAnswerClosesItWhenTheAnswerComes)
     EXPECT_EQ(server.closed(), std::vector<uint>{server.lastId()});
 }
 
+// The process ends right after the platform is gone: a notification still
+// shown has been closed by then, not just asked to be.
+TEST_F(RingNoticeOnTheBus, IsClosedBeforeTheProgramEnds) {
+    serve();
+    const uint id = shown();
+    notice.reset();
+    EXPECT_EQ(server.closed(), std::vector<uint>{id});
+}
+
 // Without a notification server, or without a bus at all, the ring goes on
 // as before: nothing happens and nothing is printed.
 TEST_F(RingNoticeOnTheBus, WithoutAServerNothingHappensAndNothingIsPrinted) {
