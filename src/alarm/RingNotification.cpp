@@ -32,8 +32,11 @@ void App::showRingNotice() {
         },
         [](const QString& token) {
             runEntry("RingNotice.Open_Action%void(String)", [&token] {
-                if (WindowDialog* dialog = ringing() ? WindowDialog::ifOpen() : nullptr)
+                if (WindowDialog* dialog = ringing() ? WindowDialog::ifOpen() : nullptr) {
+                    // As the ring itself does, now with the desktop's leave for that click.
+                    theApp().platform().desktop->bringAppToFront();
                     theApp().platform().desktop->activateWindow(dialog, token);
+                }
             });
         },
     });
