@@ -48,6 +48,10 @@ e2e_require() {
     done
 }
 
+# In sanitizer builds, the leak checker lists the suppressions it used at exit
+# (libpulse's, see SdlDevice.cpp); that is no output of the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+
 e2e_require Xvfb trayer xdotool xwininfo xdpyinfo xprop import pulseaudio parec pactl sox soxi
 [ -x "$e2e_program" ] || {
     echo "FAIL: no program at $e2e_program"
