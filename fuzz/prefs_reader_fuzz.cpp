@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the preferences reader: whatever another program
-// or a damaged disk left in the file, reading it must never crash.
+// or a damaged disk left in the file, reading it must never crash, and no
+// byte of it may be lost on the way to text and back.
 #include "prefs/PrefsFormat.h"
 
 #include <cstddef>
@@ -14,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         values.pSnooze > 15)
         __builtin_trap();
     (void)complete;
+    // Whatever the bytes, text decoded from them is written back as the same bytes.
+    if (encodePrefsText(decodePrefsBytes(bytes)) != bytes)
+        __builtin_trap();
     return 0;
 }

@@ -8,16 +8,18 @@
 #   ...                      # run build/tockwell, xdotool, parec ...
 #   session_stop             # ends everything session_start started (also on EXIT)
 #
-# Needs: xvfb xauth trayer xdotool x11-utils pulseaudio pulseaudio-utils.
+# Needs: xvfb xauth trayer xdotool x11-utils pulseaudio pulseaudio-utils;
+# python3 to look at X selections; xfce4-settings and dbus-daemon for a clipboard manager.
 #
 # Choices, as variables set before session_start:
 #   SESSION_SCREEN=WxHxD     the virtual screen (1440x900x24)
 #   SESSION_TRAY=0           no tray host
-#   SESSION_SOUND=0          no sound server
-#   SESSION_BUS=1            a private session bus (dbus-daemon; needs dbus): without
-#                            one, DBUS_SESSION_BUS_ADDRESS is "disabled:", as on a bare X server
+#   SESSION_SOUND=0          no sound server (SESSION_SINK=0: one without any output)
+#   SESSION_BUS=1            a private session bus (needs dbus-daemon): without one,
+#                            DBUS_SESSION_BUS_ADDRESS is "disabled:", as on a bare X server
 #   SESSION_WM=xfwm4         a window manager (needs xfwm4); none by default
-# and after it, session_notifications starts a notification server (dunst) on the bus.
+# and after it, session_notifications starts a notification server (dunst, and
+# dbus-bin for its record) on the bus.
 
 session_pids=()
 
@@ -84,13 +86,46 @@ session_start() {
     fi
 
     if [ "${SESSION_SOUND:-1}" = 1 ]; then
+        # SESSION_SINK=0: a server without any output device.
+        local sink=(-L "module-null-sink sink_name=nullsink")
+        [ "${SESSION_SINK:-1}" = 1 ] || sink=()
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
-            -L module-native-protocol-unix -L "module-null-sink sink_name=nullsink" \
+            -L module-native-protocol-unix "${sink[@]}" \
             >"$SESSION_DIR/pulseaudio.log" 2>&1 &
         session_pids+=($!)
         export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
         session_wait 10 pactl info || { echo "PulseAudio did not start" >&2; return 1; }
     fi
+}
+
+# Whether an X selection has an owner (CLIPBOARD, CLIPBOARD_MANAGER ...).
+session_selection_owned() { # selection
+    python3 - "$1" <<'EOF'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+display = x.XOpenDisplay(None)
+sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, sys.argv[1].encode(), 0)) else 1)
+EOF
+}
+
+# A clipboard manager that takes over what a program hands it as the program
+# ends (the freedesktop CLIPBOARD_MANAGER protocol): the Xfce settings
+# daemon, on a D-Bus of its own for its settings store.
+session_clipboard_manager() {
+    dbus-daemon --session --nofork --print-address=3 3>"$SESSION_DIR/bus" >"$SESSION_DIR/bus.log" 2>&1 &
+    session_pids+=($!)
+    session_wait 10 grep -q . "$SESSION_DIR/bus" || { echo "the session bus did not start" >&2; return 1; }
+    # No accessibility bus: it would start helpers of its own.
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$SESSION_DIR/bus") NO_AT_BRIDGE=1 GTK_A11Y=none \
+        xfsettingsd --disable-wm-check >"$SESSION_DIR/xfsettingsd.log" 2>&1 &
+    session_pids+=($!)
+    session_wait 10 session_selection_owned CLIPBOARD_MANAGER ||
+        { echo "the clipboard manager did not start" >&2; return 1; }
 }
 
 session_stop() {

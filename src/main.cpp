@@ -15,8 +15,13 @@ int main(int argc, char** argv) {
     App app(platform.bundle());
 
     platform::quitOnTerminationSignals(&application);
-    QObject::connect(&application, &QCoreApplication::aboutToQuit,
-                     [&app] { runEntry("Application.Close%void()", [&app] { app.Event_Close(); }); });
+    // The close event writes the preferences while the icon is still in the
+    // tray, so that a failed write is reported beside it. aboutToQuit is the
+    // backstop for a loop that ends without a quit request; the close event
+    // runs once either way.
+    const auto close = [&app] { runEntry("Application.Close%void()", [&app] { app.Event_Close(); }); };
+    application.setBeforeQuit(close);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, close);
     // The session may end without asking us to quit (the X connection just
     // closes); keep what the user set.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {

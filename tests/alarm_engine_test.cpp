@@ -1,5 +1,6 @@
 // The alarm check, snooze, stop and time-out, the ringing dialog and the sounds.
 #include "support/AlarmFixture.h"
+#include "support/Drawing.h"
 
 #include "alarm/SoundCatalogue.h"
 #include "alarm/Timer1.h"
@@ -213,6 +214,7 @@ TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
                                  .boundingRect(QRect(0, 0, d->Label1->width(), 10000),
                                                int(d->Label1->alignment()) | Qt::TextWordWrap, shown);
         EXPECT_LE(needed.height(), d->Label1->height());
+        EXPECT_TRUE(drawnWhole(d->Label1));
     }
 }
 
@@ -247,18 +249,50 @@ TEST_F(RingingDialog, DrawsTheGreenClockScaledIntoItsCanvas) {
     EXPECT_FALSE(expected.isNull());
 }
 
-TEST_F(RingingDialog, OpenDialogGetsTheSentenceAgainAndANewOneStartsFresh) {
+TEST_F(RingingDialog, OpenDialogSaysTheSentenceOnceAndWholeAndANewOneStartsFresh) {
     startWith(QTime(7, 29, 55), QTime(7, 30), 5);
     pickEntry2();
     runUntil(QTime(7, 30, 1));
+    QPointer<WindowDialog> first = dialog();
     pickEntry2(); // re-armed while ringing: rings again a day later into the same dialog
     runUntil(QTime(7, 30, 1));
-    const QString sentence = QStringLiteral("Alternatively, you can snooze the alarm for 5 minutes...");
-    EXPECT_EQ(dialog()->Label1->text().count(sentence), 2);
+    ASSERT_EQ(dialog(), first);
+    const QString sentence = QStringLiteral("Alternatively, you can snooze the alarm for ");
+    EXPECT_EQ(dialog()->Label1->text(), QStringLiteral("\rYour alarm clock time\rhas been reached...!\n\n") + sentence +
+                                            QStringLiteral("5 minutes..."));
+    EXPECT_TRUE(drawnWhole(dialog()->Label1));
     pressStop();
     pickEntry2();
     runUntil(QTime(7, 30, 1));
+    EXPECT_NE(dialog(), first);
     EXPECT_EQ(dialog()->Label1->text().count(sentence), 1);
+}
+
+TEST_F(RingingDialog, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
+    struct Case {
+        const char* snooze; // saved while the first ring goes on
+        const char* tail;   // what the message ends with at the second ring
+        bool snoozeShown;
+    };
+    const Case cases[] = {
+        {"1", "has been reached...!\n\nAlternatively, you can snooze the alarm for 1 minute...", true},
+        {"15", "has been reached...!\n\nAlternatively, you can snooze the alarm for 15 minutes...", true},
+        {"0", "\rYour alarm clock time\rhas been reached...!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snooze);
+        AlarmScene f;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+        f.pickEntry2();
+        f.runUntil(QTime(7, 30, 1));
+        QPointer<WindowDialog> first = f.dialog();
+        f.saveAndStart("07", "31", "Siren", QString::fromLatin1(c.snooze));
+        f.runUntil(QTime(7, 31, 0, 100));
+        ASSERT_EQ(f.dialog(), first);
+        EXPECT_TRUE(f.dialog()->Label1->text().endsWith(QString::fromUtf8(c.tail)));
+        EXPECT_EQ(f.dialog()->PushSnooze->isVisible(), c.snoozeShown);
+        EXPECT_TRUE(drawnWhole(f.dialog()->Label1));
+    }
 }
 
 class Sounds : public AlarmFixture {};
@@ -272,8 +306,10 @@ TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
         {"rooster", {":/sounds/Rooster.wav"}},
         {"EASY DOES IT", {":/sounds/EasyDoesIt.wav"}},
         {"Beep", {"beep"}},
-        {"", {}},
-        {"Trumpet", {}},
+        // Names the catalogue does not know ring with the alert, never in silence.
+        {"", {"beep"}},
+        {"Trumpet", {"beep"}},
+        {"Siren ", {"beep"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +318,7 @@ TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
         f.pickEntry2();
         f.runUntil(QTime(7, 30, 1));
         EXPECT_EQ(f.audio.started, c.started);
-        // The ring itself goes on, silent or not.
+        EXPECT_EQ(f.app->pSound, QString::fromUtf8(c.name)) << "the stored name is kept as it is";
         EXPECT_NE(f.dialog(), nullptr);
         EXPECT_EQ(f.iconName(), QStringLiteral("wx"));
         f.pressStop();

@@ -37,7 +37,9 @@ struct Transition {
     bool alarmTimerOn, sounding, dialogOpen, timeOutRunning;
 };
 
-void PrintTo(const Transition& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Transition& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class AlarmStates : public AlarmTransitions, public ::testing::WithParamInterface<Transition> {};
 
@@ -50,8 +52,13 @@ const E stop = [](T& t) { t.pressStop(); };
 const E snooze = [](T& t) { t.pressSnooze(); };
 const E appearanceChanges = [](T& t) { t.desktop.appearanceChanged(); };
 const E saveAndStart = [](T& t) { t.saveAndStart("07", "45", "Siren", "5"); };
+// Saved while the clock is in the minute before 07:31: armed for its last minute.
+const E saveFor0731 = [](T& t) { t.saveAndStart("07", "31", "Siren", "5"); };
 E after(qint64 ms) {
     return [ms](T& t) { t.time.advance(ms); };
+}
+E setBack(qint64 ms) {
+    return [ms](T& t) { t.time.stepWall(-ms); };
 }
 E until(QTime when) {
     return [when](T& t) { t.runUntil(when); };
@@ -75,7 +82,10 @@ const Transition rows[] = {
      "• Stop alarm clock", true, false, false, false},
     {"4 Armed, tick in the last minute", &T::armed, until(QTime(7, 29, 0, 100)), "wo", " Set for time 07:30:00",
      "• Stop alarm clock", true, false, false, false},
-    {"5 Armed, alarm time", &T::armed, until(QTime(7, 30, 0, 100)), "wx", "Elapsed at 07:30:00", "• Stop alarm clock",
+    {"4 Armed, the clock set back out of the last minute", &T::armed,
+     both(until(QTime(7, 29, 0, 100)), both(setBack(300000), after(1000))), "wg", " Set for time 07:30:00",
+     "• Stop alarm clock", true, false, false, false},
+    {"5 Armed, alarm time", &T::armed, until(QTime(7, 30, 0, 100)), "wx", "Elapsed at 07:30:00", "Start alarm clock!",
      false, true, true, true},
     {"6 Armed, entry 2", &T::armed, pick, "wb", "Set at time 07:30:00", "Start alarm clock!", false, false, false,
      false},
@@ -83,7 +93,7 @@ const Transition rows[] = {
      false},
     {"8 Ringing, Snooze", &T::ringing, both(until(QTime(7, 30, 12)), snooze), "wg", "Renewed for 07:35:12",
      "• Stop alarm clock", true, false, false, false},
-    {"9 Ringing, time-out", &T::ringing, after(300000), "wo", "Elapsed at 07:30:00", "• Stop alarm clock", false, false,
+    {"9 Ringing, time-out", &T::ringing, after(300000), "wo", "Elapsed at 07:30:00", "Start alarm clock!", false, false,
      false, false},
     {"10 Ringing, entry 2", &T::ringing, pick, "wg", " Set for time 07:30:00", "• Stop alarm clock", true, true, true,
      true},
@@ -93,16 +103,28 @@ const Transition rows[] = {
      true, true},
     {"12 Re-armed, the time-out checks the alarm instead", &T::rearmed, after(300000), "wg", " Set for time 07:30:00",
      "• Stop alarm clock", true, true, true, false},
-    {"14 Re-armed, Stop", &T::rearmed, stop, "wb", "Set currently at 07:30:00", "Start alarm clock", true, false, false,
-     false},
+    {"13 Re-armed, the alarm time comes again", &T::ringing, both(saveFor0731, until(QTime(7, 31, 0, 100))), "wx",
+     "Elapsed at 07:31:00", "Start alarm clock!", false, true, true, true},
+    {"14 Re-armed, Stop", &T::rearmed, stop, "wg", "Set currently at 07:30:00", "• Stop alarm clock", true, false,
+     false, false},
+    {"14 Re-armed for the next minute, Stop", &T::ringing, both(saveFor0731, stop), "wo", "Set currently at 07:31:00",
+     "• Stop alarm clock", true, false, false, false},
     {"15 Re-armed, Snooze", &T::rearmed, snooze, "wg", "Renewed for 07:35:00", "• Stop alarm clock", true, false, false,
      false},
     {"16 Re-armed, entry 2", &T::rearmed, pick, "wb", "Set at time 07:30:00", "Start alarm clock!", false, true, true,
      true},
     {"16 then the time-out still ends the ring", &T::rearmed, both(pick, after(300000)), "wo", "Set at time 07:30:00",
      "Start alarm clock!", false, false, false, false},
-    {"17 Armed, appearance change", &T::armed, appearanceChanges, "wb", " Set for time 07:30:00", "• Stop alarm clock",
+    {"17 Off, appearance change", &T::off, appearanceChanges, "wb", "Set currently at 07:30:00", "Start alarm clock!",
+     false, false, false, false},
+    {"17 Armed, appearance change", &T::armed, appearanceChanges, "wg", " Set for time 07:30:00", "• Stop alarm clock",
      true, false, false, false},
+    {"17 Armed in the last minute, appearance change", &T::armed, both(until(QTime(7, 29, 0, 100)), appearanceChanges),
+     "wo", " Set for time 07:30:00", "• Stop alarm clock", true, false, false, false},
+    {"17 Ringing, appearance change", &T::ringing, appearanceChanges, "wx", "Elapsed at 07:30:00", "Start alarm clock!",
+     false, true, true, true},
+    {"17 Unanswered, appearance change", &T::ringing, both(after(300000), appearanceChanges), "wo",
+     "Elapsed at 07:30:00", "Start alarm clock!", false, false, false, false},
 };
 
 TEST_P(AlarmStates, TransitionChangesWhatItShould) {

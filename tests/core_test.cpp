@@ -2,10 +2,13 @@
 #include "support/AppFixture.h"
 
 #include "alarm/Timer1.h"
+#include "platform/OsSpecific.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+
+#include <optional>
 
 namespace {
 
@@ -144,6 +147,49 @@ TEST_F(Definitions, AdministratorIsTheHomeFolderNamedLikeTheAccountInAnyCase) {
         EXPECT_EQ(app->osUser, QString::fromLatin1(c.home));
         EXPECT_EQ(app->fAdmin, c.admin) << c.home;
     }
+}
+
+// The system's own folders, whatever the environment says: the XDG
+// base-directory rules ignore an empty or relative XDG_CONFIG_HOME, and the
+// user's name comes from the home folder even when the preferences lie at the root.
+TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndNoValueEndsTheStart) {
+    struct Case {
+        const char* xdgConfigHome; // null: not set
+        const char* folder;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/Zivivi/.config/tockwell"},
+        {"", "/home/Zivivi/.config/tockwell"},
+        {"config", "/home/Zivivi/.config/tockwell"},
+        {"./x/..", "/home/Zivivi/.config/tockwell"},
+        {"/", "/tockwell"},
+        {"/srv/settings/", "/srv/settings/tockwell"},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const std::optional<QByteArray> savedConfig =
+        qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+    qputenv("HOME", "/home/Zivivi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdgConfigHome ? c.xdgConfigHome : "(not set)");
+        if (c.xdgConfigHome)
+            qputenv("XDG_CONFIG_HOME", c.xdgConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        const auto system = platform::createEnvironment();
+        platform::Platform real = bundle();
+        real.environment = system.get();
+        app = std::make_unique<App>(real);
+        EXPECT_NO_THROW(app->App1Definitions());
+        EXPECT_EQ(app->prefsfile, QString::fromLatin1(c.folder) + QStringLiteral("/Tockwell Prefs"));
+        EXPECT_EQ(app->osUser, QStringLiteral("Zivivi"));
+        EXPECT_TRUE(app->fAdmin);
+        app.reset(); // before its environment goes
+    }
+    qputenv("HOME", savedHome);
+    if (savedConfig)
+        qputenv("XDG_CONFIG_HOME", *savedConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(Definitions, NoPreferencesFolderOrNoParentIsFatal) {

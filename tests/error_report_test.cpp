@@ -114,7 +114,11 @@ TEST_F(UnhandledErrors, AdministratorGetsTheRoutineListOnTheClipboard) {
     app->fAdmin = true;
     process.exitCode.reset();
     report(error);
-    EXPECT_EQ(clipboard.held, QStringLiteral("Tockwell methods stack:\n\nNSApp.run%x\nApp.App5TimerElapsed%y\n"));
+    const QString listing = QStringLiteral("Tockwell methods stack:\n\nNSApp.run%x\nApp.App5TimerElapsed%y\n");
+    EXPECT_EQ(clipboard.held, listing);
+    // At each fatal end the clipboard is handed to the desktop's clipboard
+    // manager, so that what the program put there outlives it.
+    EXPECT_EQ(clipboard.kept, (QStringList{QStringLiteral("kept"), listing}));
 }
 
 TEST_F(UnhandledErrors, CppExceptionsMapOntoTheKinds) {

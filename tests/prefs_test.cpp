@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <string_view>
+
 namespace {
+
+using namespace std::literals;
 
 class Preferences : public AppFixture {
 protected:
@@ -161,6 +165,44 @@ TEST(PrefsReader, NumberATextBeginsWith) {
                           {"-", 0},      {"12:30", 12}, {"007", 7},     {"3.7.1", 3}};
     for (const Case& c : cases)
         EXPECT_EQ(integerTextBeginsWith(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(PrefsBytes, EveryByteComesBackAsItWas) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::u16string_view text; // how it reads
+    };
+    const Case cases[] = {
+        {"plain", "Siren", u"Siren"},
+        {"UTF-8", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x94", u"Café € 🔔"},
+        {"Latin-1", "Sir\xe8ne", u"Sir\xdce8ne"},
+        {"bytes never in UTF-8", "\xff\xfe\xc0\xaf", u"\xdcff\xdcfe\xdcc0\xdcaf"},
+        {"a surrogate written as UTF-8", "\xed\xa0\x80", u"\xdced\xdca0\xdc80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\xdcf4\xdc90\xdc80\xdc80"},
+        {"cut short", "ab\xe2\x82", u"ab\xdce2\xdc82"},
+        // U+10080 ends in the same low surrogate as the escaped byte 0x80 after it.
+        {"a character whose low half looks like a kept byte", "\xf0\x90\x82\x80\x80", u"\U00010080\xdc80"},
+        {"NUL", QByteArray("a\0b", 3), u"a\0b"sv},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = decodePrefsBytes(c.bytes);
+        EXPECT_EQ(text, QString::fromUtf16(c.text.data(), qsizetype(c.text.size())));
+        EXPECT_EQ(encodePrefsText(text), c.bytes);
+    }
+}
+
+TEST_F(Preferences, AValueThatIsNotUtf8IsWrittenBackByteForByte) {
+    QDir().mkpath(environment.preferences);
+    QFile file(prefsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Tockwell Prefs\nVisits: 4\nSound: Sir\xe8ne\n/*\n");
+    file.close();
+    start();
+    EXPECT_EQ(app->pSound.size(), 6); // one character for the byte it does not understand
+    quit();
+    EXPECT_TRUE(prefsBytes().contains("\nSound: Sir\xe8ne\n")) << prefsBytes().toStdString();
 }
 
 TEST_F(Preferences, IncompleteFileIsDeletedAndReported) {

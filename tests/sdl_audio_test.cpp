@@ -27,7 +27,6 @@
 #include <optional>
 #include <sys/prctl.h>
 
-
 using platform::sdl::PcmClip;
 using platform::sdl::Playback;
 using platform::sdl::Voice;
@@ -449,20 +448,33 @@ public:
         return true;
     }
 
-    // Starts the server and waits until its sink is there; false when it did not come up in time.
-    bool startServer(int timeoutMs = 5000) {
+    // Starts the server and waits until it answers and its sink, if it is to
+    // have one, is there; false when it did not come up in time.
+    bool startServer(bool withSink = true, int timeoutMs = 5000) {
         server.setChildProcessModifier(dieWithParent);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.setStandardOutputFile(QProcess::nullDevice());
-        server.start(QStringLiteral("pulseaudio"),
-                     {"-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--disallow-exit",
-                      "--log-level=error", "-L", "module-native-protocol-unix", "-L",
-                      "module-null-sink sink_name=nullsink rate=22050"});
+        QStringList arguments{"-n",
+                              "--daemonize=no",
+                              "--exit-idle-time=-1",
+                              "--system=false",
+                              "--disallow-exit",
+                              "--log-level=error",
+                              "-L",
+                              "module-native-protocol-unix"};
+        if (withSink)
+            arguments << "-L" << sinkModule;
+        server.start(QStringLiteral("pulseaudio"), arguments);
         if (!server.waitForStarted(timeoutMs))
             return false;
-        return waitFor([this] { return server.state() != QProcess::Running || sinkIsUp(); }, timeoutMs) &&
+        return waitFor([&] { return server.state() != QProcess::Running || (withSink ? sinkIsUp() : answers()); },
+                       timeoutMs) &&
                server.state() == QProcess::Running;
     }
+
+    // The one sink comes and goes while the server runs.
+    bool loadSink() { return pactl({"load-module", "module-null-sink", "sink_name=nullsink", "rate=22050"}); }
+    bool unloadSink() { return pactl({"unload-module", "module-null-sink"}); }
 
     void stopServer() {
         if (server.state() == QProcess::NotRunning)
@@ -520,11 +532,20 @@ private:
 
     QString socket() const { return dir.filePath(QStringLiteral("pulse/native")); }
 
+    static constexpr const char* sinkModule = "module-null-sink sink_name=nullsink rate=22050";
+
+    bool pactl(const QStringList& arguments, QByteArray* output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral("pactl"), arguments);
+        const bool ran = process.waitForFinished(2000) && process.exitCode() == 0;
+        if (output)
+            *output = process.readAllStandardOutput();
+        return ran;
+    }
+    bool answers() { return pactl({"info"}); }
     bool sinkIsUp() {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
-        return pactl.waitForFinished(2000) && pactl.exitCode() == 0 &&
-               pactl.readAllStandardOutput().contains("nullsink");
+        QByteArray sinks;
+        return pactl({"list", "short", "sinks"}, &sinks) && sinks.contains("nullsink");
     }
 
     QTemporaryDir dir; // made with mode 700, as the server wants its runtime folder
@@ -649,6 +670,57 @@ TEST_F(SdlRealAudio, RingFindsAServerThatStartsLateAndOneThatRestarts) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     std::printf("[ sdl ] failed open %lld ms, late server found %lld ms after it was up\n", qlonglong(failMs),
                 qlonglong(findMs));
+}
+
+// What the sound output says on the program's error output, line by line.
+class OutputLog {
+public:
+    OutputLog() {
+        lines().clear();
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
+    }
+    ~OutputLog() { qInstallMessageHandler(previous); }
+    static QStringList& lines() {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    QtMessageHandler previous;
+};
+
+// SDL 2.26 crashes inside SDL_InitSubSystem on a server without a sink; the
+// output must not let it near one, before the first sink comes, nor after the
+// only sink has gone in the middle of a ring.
+TEST_F(SdlRealAudio, ServerWithoutOutputIsNeverOpenedAndTheRingGoesOnWhenOneComes) {
+    if (!pulse->startServer(false))
+        GTEST_SKIP() << "the private PulseAudio server did not start";
+    const OutputLog log;
+    const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
+    EXPECT_FALSE(audio->play(alarm, true));
+    QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500)); // two retries
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_FALSE(audio->outputOpen());
+
+    ASSERT_TRUE(pulse->loadSink());
+    ASSERT_TRUE(waitFor([&] { return audio->outputOpen(); }, 2500)) << "the retry did not find the new sink";
+    ASSERT_TRUE(pulse->startRecording());
+    EXPECT_GE(pulse->waitForSound(0, 4000), 0) << "open, but the recording stayed silent";
+
+    pulse->stopRecording();
+    ASSERT_TRUE(pulse->unloadSink());
+    ASSERT_TRUE(waitFor([&] { return changes.size() == 2; }, 2500)) << "the lost sink went unnoticed";
+    QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500));
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_FALSE(audio->outputOpen());
+    audio->stop();
+
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    // One line as the output goes, one as it comes back: not one for every retry.
+    EXPECT_EQ(OutputLog::lines(), (QStringList{"No sound output: the sound server has no output device",
+                                               "Sound output is back, through pulseaudio",
+                                               "No sound output: the sound server has no output device"}));
 }
 
 } // namespace

@@ -90,14 +90,16 @@ TEST_F(StatusIcons, EachRebuildMakesNewImagesFromPicturesOpenedOnce) {
     EXPECT_NE(app->wo->picture, app->wr->picture);
 }
 
-TEST_F(StatusIcons, AppearanceChangePutsUpTheIdleIconEvenWhileArmed) {
+TEST_F(StatusIcons, AppearanceChangeDrawsTheIconAfreshSayingTheSame) {
     start();
     app->App4MenuHandle(2);
-    ASSERT_EQ(statusItem().image(), app->wg);
+    const platform::StatusImagePtr armed = app->wg;
+    ASSERT_EQ(statusItem().image(), armed);
     const int sets = statusItem().imageSets;
     ASSERT_TRUE(desktop.appearanceChanged);
     desktop.appearanceChanged();
-    EXPECT_EQ(statusItem().image(), app->wb);
+    EXPECT_NE(app->wg, armed);                   // the images are rebuilt
+    EXPECT_EQ(statusItem().image(), app->wg);    // and the armed one put up
     EXPECT_GT(statusItem().imageSets, sets + 1); // put up, then drawn afresh
     EXPECT_FALSE(ended());
 }

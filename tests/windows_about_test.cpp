@@ -13,6 +13,13 @@
 
 namespace {
 
+// The text names the computer as its users call it.
+#ifdef Q_OS_MACOS
+const QString yourComputer = QStringLiteral("your Mac");
+#else
+const QString yourComputer = QStringLiteral("your desktop");
+#endif
+
 class AboutWindow : public AppFixture {
 protected:
     // Picks "Tockwell ©" in the status menu.
@@ -54,8 +61,9 @@ TEST_F(AboutWindow, OpensCentredWithTheVersionInItsFirstLine) {
         const QStringList lines = w.Label1->text().split(QChar(13));
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[0], QStringLiteral("Tockwell (Version 2022/3)"));
-        EXPECT_EQ(lines[1], QStringLiteral("is a little nifty tool for your Mac. Thanks for using it! For the latest "
-                                           "update, just click the icon above."));
+        EXPECT_EQ(lines[1],
+                  QStringLiteral("is a little nifty tool for ") + yourComputer +
+                      QStringLiteral(". Thanks for using it! For the latest update, just click the icon above."));
         EXPECT_TRUE(lines[2].contains(QStringLiteral("Tockwell developers")));
         EXPECT_FALSE(app->SMheader->isEnabled());
         EXPECT_EQ(desktop.activated, &w);

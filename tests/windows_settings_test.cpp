@@ -1,6 +1,7 @@
 // The settings window: where it opens, what it shows, its rules for keys,
 // mouse and pop-ups, and what Save & Start does.
 #include "support/AppFixture.h"
+#include "support/Drawing.h"
 
 #include "alarm/Timer1.h"
 #include "core/Version.h"
@@ -56,6 +57,15 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.content, at));
     }
 
+    // Where the content area lies on the screen: the place the window keeps.
+    static QPoint contentPlace(const WindowAlarmClock& window) {
+        return window.geometry().topLeft() + window.content->pos();
+    }
+    // Moves the window as the user does, so that its content area lies at `place`.
+    static void moveContentTo(WindowAlarmClock& window, QPoint place) {
+        window.setGeometry(QRect(place - window.content->pos(), window.size()));
+    }
+
     void expectClosedProperly() const {
         EXPECT_FALSE(isOpen());
         EXPECT_FALSE(app->wAlarmClock);
@@ -88,7 +98,7 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
         app->wal = c.wal;
         app->wah = app->waw = 0;
         WindowAlarmClock& window = open();
-        EXPECT_EQ(window.geometry().topLeft(), QPoint(c.left, c.top));
+        EXPECT_EQ(contentPlace(window), QPoint(c.left, c.top));
         EXPECT_EQ(app->wat, c.top);
         EXPECT_EQ(app->wal, c.left);
         EXPECT_EQ(app->wah, 300);
@@ -101,7 +111,7 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
 TEST_F(SettingsWindow, RecordsWhereTheUserMovesItAndReopensThere) {
     start();
     WindowAlarmClock& window = open();
-    window.setGeometry(QRect(QPoint(640, 120), window.size()));
+    moveContentTo(window, QPoint(640, 120));
     EXPECT_EQ(app->wat, 120);
     EXPECT_EQ(app->wal, 640);
     EXPECT_EQ(app->wah, 300);
@@ -109,12 +119,33 @@ TEST_F(SettingsWindow, RecordsWhereTheUserMovesItAndReopensThere) {
 
     // Only while the window counts as open and placed.
     app->wAlarmClock = false;
-    window.setGeometry(QRect(QPoint(10, 400), window.size()));
+    moveContentTo(window, QPoint(10, 400));
     EXPECT_EQ(app->wat, 120);
     app->wAlarmClock = true;
 
     window.close();
-    EXPECT_EQ(open().geometry().topLeft(), QPoint(640, 120));
+    EXPECT_EQ(contentPlace(open()), QPoint(640, 120));
+}
+
+TEST_F(SettingsWindow, ReopensWhollyOnTheScreenWithItsMenuBar) {
+    start();
+    desktop.screen = QSize(1440, 900);
+    WindowAlarmClock& window = open();
+    // The menu bar sits inside the window, above the content area.
+    ASSERT_GT(window.content->y(), 0);
+    ASSERT_EQ(window.height(), window.content->y() + 300);
+    moveContentTo(window, QPoint(530, 700)); // the copyright line below the screen's edge
+    EXPECT_EQ(app->wat, 700);
+    window.close();
+    quit();
+    EXPECT_TRUE(prefsLines().contains(QStringLiteral("Windows: WA06000530")));
+
+    AppFixture::app = std::make_unique<App>(app->platform());
+    start();
+    WindowAlarmClock& reopened = open();
+    EXPECT_EQ(contentPlace(reopened), QPoint(530, 600));
+    EXPECT_TRUE(QRect(QPoint(0, 0), desktop.screen).contains(reopened.geometry()))
+        << reopened.geometry().top() << " to " << reopened.geometry().bottom();
 }
 
 TEST_F(SettingsWindow, ControlsSitWhereTheDesignPutsThem) {
@@ -133,7 +164,7 @@ TEST_F(SettingsWindow, ControlsSitWhereTheDesignPutsThem) {
         {"LabelHeader", w.LabelHeader, {20, 17, 340, 20}},
         {"Line1", w.Line1, {20, 275, 341, 1}},
         {"GroupBox1", w.GroupBox1, {20, 55, 340, 145}},
-        {"LabelAlMin", w.LabelAlMin, {290, 75, 50, 20}},
+        {"LabelAlMin", w.LabelAlMin, {290, 75, 60, 20}},
         {"Label4", w.Label4, {200, 75, 30, 20}},
         {"PopupMinute", w.PopupMinute, {235, 76, 50, 20}},
         {"PopupHour", w.PopupHour, {145, 76, 50, 20}},
@@ -207,6 +238,23 @@ TEST_F(SettingsWindow, EveryLabelTextFitsItsWidth) {
         for (const QString& text : texts)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
                 << text.toStdString();
+    }
+}
+
+TEST_F(SettingsWindow, BothUnitLabelsShowTheirWordAlike) {
+    start();
+    for (qint64 length : {2, 1}) {
+        SCOPED_TRACE(length);
+        app->pMinute = length;
+        app->pSnooze = length;
+        WindowAlarmClock& w = open();
+        ASSERT_EQ(w.LabelAlMin->text(), w.LabelSnMin->text());
+        EXPECT_EQ(w.LabelAlMin->font(), w.LabelSnMin->font());
+        EXPECT_EQ(w.LabelAlMin->font(), w.Label5->font()); // as large as the rest of the sentence
+        EXPECT_TRUE(drawnWhole(w.LabelAlMin));
+        EXPECT_TRUE(drawnWhole(w.LabelSnMin));
+        EXPECT_EQ(drawnText(w.LabelAlMin).shown, drawnText(w.LabelSnMin).shown);
+        w.close();
     }
 }
 

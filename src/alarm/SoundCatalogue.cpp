@@ -36,8 +36,13 @@ std::shared_ptr<const platform::SoundClip> SoundCatalogue::sound(int index) {
 
 bool SoundCatalogue::start(const QString& name) {
     const int index = match(name);
-    if (index < 0)
-        return true;
+    if (index < 0) {
+        // A name from another version, or one edited by hand ("Siren " with a
+        // blank after it): an alarm must never ring in silence. The name
+        // itself is kept as it is.
+        std::fprintf(stderr, "Tockwell: no sound is called \"%s\"; ringing with the alert sound\n", qPrintable(name));
+        return audio->beep();
+    }
     if (index == beepIndex)
         return audio->beep();
     const auto clip = sound(index);

@@ -40,9 +40,9 @@ public:
     static int match(const QString& name);
 
     // Starts the sound for `name`: a file sound loops until stop(), "Beep" sounds
-    // once, any other name plays nothing. A file that cannot be had sounds the
-    // alert instead, so a ring is never silent for a broken file. Returns
-    // whether an audio output is open (true when nothing was to be played).
+    // once. A name outside the catalogue and a file that cannot be had sound
+    // the alert instead, so a ring is never silent. Returns whether an audio
+    // output is open.
     bool start(const QString& name);
 
     // Stops whatever plays, whichever name started it.

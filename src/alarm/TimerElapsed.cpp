@@ -28,34 +28,43 @@ void App::App5TimerElapsed() {
 
     if (!reached) {
         App1Darkmode();
-        const QDateTime ahead = now.addSecs(60);
         if (sm)
             sm->update();
-        if (ahead.time().hour() == pHour && ahead.time().minute() == pMinute)
-            setStatusImage(wo);
+        // Orange in the last minute, green before it (also after the clock was set back).
+        const platform::StatusImagePtr armed = armedIcon(now);
+        if (!si->image() || si->image()->picture.cacheKey() != armed->picture.cacheKey())
+            setStatusImage(armed);
         si->setEnabled(true);
         return;
     }
 
     if (timeralarm)
         timeralarm->stop();
+    // With the alarm timer stopped, picking the entry switches the alarm on.
+    setMenuTitle(2, QStringLiteral("Start alarm clock!"));
     setStatusImage(wr);
     const bool audible = sounds().start(pSound);
     setStatusImage(wx);
     setMenuTitle(1, QStringLiteral("Elapsed at ") + timeText());
 
     WindowDialog& dialog = WindowDialog::instance();
+    // A dialog still open from the ring before says the snooze sentence once,
+    // for the present length: twice would not fit its fixed size.
+    const QString snoozeSentence = lf + lf + QStringLiteral("Alternatively, you can snooze the alarm for ");
+    QString message = dialog.Label1->text();
+    if (const qsizetype said = message.indexOf(snoozeSentence); said >= 0)
+        message.truncate(said);
     if (pSnooze > 0) {
         const QString unit = pSnooze == 1 ? QStringLiteral("minute...") : QStringLiteral("minutes...");
-        dialog.Label1->setText(convertEncodeUTF8(dialog.Label1->text() + lf + lf +
-                                                 QStringLiteral("Alternatively, you can snooze the alarm for ") +
-                                                 QString::number(pSnooze) + QStringLiteral(" ") + unit));
+        dialog.Label1->setText(
+            convertEncodeUTF8(message + snoozeSentence + QString::number(pSnooze) + QStringLiteral(" ") + unit));
         // The sentence must not be cut off at the label's fixed size.
         fitFont(dialog.Label1, {dialog.Label1->text()});
         dialog.PushSnooze->setVisible(true);
         dialog.PushSnooze->setEnabled(true);
         dialog.PushStop->move(215, dialog.PushStop->y());
     } else {
+        dialog.Label1->setText(message);
         dialog.PushSnooze->setVisible(false);
         dialog.PushSnooze->setEnabled(false);
         dialog.PushStop->move(125, dialog.PushStop->y());

@@ -14,9 +14,11 @@ void stopTimeOut(std::unique_ptr<Timer1>& timer) {
 void App::App6TimerStop() {
     TW_ROUTINE("App.App6TimerStop%void()");
     sounds().stop();
-    setStatusImage(wb);
+    // An alarm switched on again while it rang stays armed, and says so.
+    const bool armed = timeralarm && timeralarm->enabled();
+    setStatusImage(armed ? armedIcon(plat.clock->now()) : wb);
     setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
-    setMenuTitle(2, QStringLiteral("Start alarm clock"));
+    setMenuTitle(2, armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
     WindowDialog::closeDialog();
     withdrawRingNotice();
     stopTimeOut(timerext);
@@ -34,6 +36,7 @@ void App::App6TimerSnooze() {
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
     setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
+    setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
     WindowDialog::closeDialog();
     withdrawRingNotice();
     stopTimeOut(timerext);

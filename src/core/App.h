@@ -111,6 +111,9 @@ public:
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from
     // which its ticks look for the alarm time.
     void enableAlarmTimer(Timer1& timer);
+    // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
+    // time, `wg` before that.
+    platform::StatusImagePtr armedIcon(const QDateTime& now) const;
     // The desktop notification of a ring: shown (or replaced) by the ringing
     // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
     void showRingNotice();

@@ -18,3 +18,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return false;
     }
 }
+
+bool Application::event(QEvent* event) {
+    if (event->type() == QEvent::Quit && beforeQuit)
+        beforeQuit();
+    return QApplication::event(event);
+}

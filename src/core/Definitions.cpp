@@ -13,13 +13,6 @@ const char* const makerFeedbackAddress = "feedback@tockwell.org";
 // The account whose unexpected errors also put the routine list on the clipboard.
 const char* const adminAccount = "zivivi";
 
-QString parentFolder(const QString& folder) {
-    const QDir dir(folder);
-    if (folder.isEmpty() || dir.isRoot())
-        throw NilObjectError(QStringLiteral("the folder %1 has no parent").arg(folder));
-    return QDir::cleanPath(dir.absolutePath() + QStringLiteral("/.."));
-}
-
 } // namespace
 
 void App::App1Definitions() {
@@ -39,7 +32,10 @@ void App::App1Definitions() {
     const QString preferences = plat.environment->preferencesFolder();
     if (preferences.isEmpty())
         throw NilObjectError(QStringLiteral("there is no preferences folder"));
-    osUser = QFileInfo(parentFolder(parentFolder(preferences))).fileName();
+    const QString home = plat.environment->homeFolder();
+    if (home.isEmpty())
+        throw NilObjectError(QStringLiteral("the preferences folder %1 has no home folder").arg(preferences));
+    osUser = QFileInfo(home).fileName();
     if (osUser.compare(QString::fromLatin1(adminAccount), Qt::CaseInsensitive) == 0)
         fAdmin = true;
 

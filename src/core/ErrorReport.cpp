@@ -22,7 +22,9 @@ void App::errorMsg(const QString& text) {
     // or its buttons would outlive the program.
     withdrawRingNotice();
     plat.messageBox->show(convertEncodeUTF8(fatal));
-    // Ends at once: no orderly quit, so the preferences are not written.
+    // Ends at once: no orderly quit, so the preferences are not written. What
+    // the report put on the clipboard would go with the process.
+    plat.clipboard->keepAfterExit();
     plat.process->exit(-1);
     throw ProcessEnded{};
 }
@@ -80,6 +82,7 @@ void reportCurrentException() noexcept {
     } catch (...) {
         // The report itself failed (no message box could be shown): still end as a fatal error would.
         std::fprintf(stderr, "Tockwell: unexpected error: %s\n", qPrintable(info.message));
+        theApp().platform().clipboard->keepAfterExit();
         theApp().platform().process->exit(-1);
     }
 }

@@ -13,8 +13,12 @@ struct OsVersion {
 class Environment {
 public:
     virtual ~Environment() = default;
-    // The user's preferences folder, two levels below the home folder; empty when there is none.
+    // The user's preferences folder; empty when there is none.
     virtual QString preferencesFolder() const = 0;
+    // The user's home folder, whose name is the user's name; empty when there
+    // is none. Unless a system says otherwise, the preferences folder lies two
+    // levels below it.
+    virtual QString homeFolder() const;
     // The folder holding the sounds and pictures; empty when there is none.
     virtual QString resourcesFolder() const = 0;
     virtual OsVersion osVersion() const = 0;

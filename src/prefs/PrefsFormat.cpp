@@ -4,6 +4,44 @@
 
 namespace {
 
+// Where an undecodable byte is kept: U+DC00 plus the byte, for 0x80 to 0xFF.
+constexpr char16_t escapeBase = 0xDC00;
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0
+// when there is none (the ranges of Unicode's table of well-formed sequences).
+qsizetype wellFormedLength(const unsigned char* bytes, qsizetype available) {
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (available < length || bytes[1] < low || bytes[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
 // A stored value outside its range would later be used as a row index and
 // arm an alarm that can never ring; it reads as 0, like a missing number.
 qint64 within(qint64 value, qint64 highest) {
@@ -40,6 +78,49 @@ void applyLine(const QString& line, PrefsValues& values) {
 
 } // namespace
 
+QString decodePrefsBytes(QByteArrayView bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QString text;
+    qsizetype runStart = 0; // the well-formed bytes since the last escaped one
+    qsizetype pos = 0;
+    while (pos < size) {
+        const qsizetype length = wellFormedLength(data + pos, size - pos);
+        if (length > 0) {
+            pos += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(runStart, pos - runStart));
+        text += QChar(char16_t(escapeBase + data[pos]));
+        runStart = ++pos;
+    }
+    text += QString::fromUtf8(bytes.sliced(runStart));
+    return text;
+}
+
+QByteArray encodePrefsText(QStringView text) {
+    QByteArray bytes;
+    qsizetype runStart = 0; // the characters since the last escaped byte
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const char16_t unit = text[pos].unicode();
+        // A surrogate pair is one character, whatever its low half.
+        if (QChar::isHighSurrogate(unit) && pos + 1 < text.size() && QChar::isLowSurrogate(text[pos + 1].unicode())) {
+            pos += 2;
+            continue;
+        }
+        if (unit < escapeBase + 0x80 || unit > escapeBase + 0xFF) {
+            ++pos;
+            continue;
+        }
+        bytes += text.sliced(runStart, pos - runStart).toUtf8();
+        bytes += char(unit - escapeBase);
+        runStart = ++pos;
+    }
+    bytes += text.sliced(runStart).toUtf8();
+    return bytes;
+}
+
 bool readPrefsText(const QByteArray& bytes, PrefsValues& values) {
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
@@ -48,7 +129,7 @@ bool readPrefsText(const QByteArray& bytes, PrefsValues& values) {
         qsizetype end = pos;
         while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        const QString line = QString::fromUtf8(bytes.constData() + pos, end - pos);
+        const QString line = decodePrefsBytes(QByteArrayView(bytes).sliced(pos, end - pos));
         // CR, LF and CR LF each end one line.
         if (end < size)
             pos = (bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n') ? end + 2 : end + 1;

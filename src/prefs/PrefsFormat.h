@@ -16,6 +16,14 @@ struct PrefsValues {
     qint64 pSnooze = 0;
 };
 
+// The file's bytes as text and back, losing none. Well-formed UTF-8 is
+// decoded as usual; every byte that is not part of well-formed UTF-8 becomes
+// a lone low surrogate U+DC80 to U+DCFF, which no UTF-8 decodes to, and is
+// written back as that same byte. So a value the program does not understand
+// (a sound name typed in Latin-1, say) is kept byte for byte.
+QString decodePrefsBytes(QByteArrayView bytes);
+QByteArray encodePrefsText(QStringView text);
+
 // Reads the lines of a preferences file into `values`, each recognised line
 // overriding what came before. Returns false when the file ends before its
 // end marker "/*"; the lines before the last one are applied all the same.

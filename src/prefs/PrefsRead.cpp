@@ -1,10 +1,16 @@
 #include "core/App.h"
-#include "core/Errors.h"
 #include "core/RoutineTrace.h"
+#include "platform/qt/WholeFile.h"
 #include "prefs/PrefsFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+// The file the program writes is about 150 bytes; one whose end marker is not
+// within the first MiB is a damaged file, and the rest of it is never read.
+constexpr qint64 longestPrefsFile = 1 << 20;
+} // namespace
 
 void App::PrefsRead() {
     TW_ROUTINE("App.PrefsRead%void()");
@@ -15,13 +21,9 @@ void App::PrefsRead() {
         return;
     }
 
-    QFile file(prefsfile);
-    if (QFileInfo(prefsfile).isDir() || !file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("cannot open %1: %2").arg(prefsfile, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("cannot read %1: %2").arg(prefsfile, file.errorString()));
-    file.close();
+    // A folder, a pipe or a device in the file's place is an error, never
+    // waited on or read without end.
+    const QByteArray bytes = platform::readRegularFile(prefsfile, longestPrefsFile).bytes;
 
     PrefsValues values{pVersion, pVisits, pLast, wat, wal, pHour, pMinute, pSound, pSnooze};
     const bool complete = readPrefsText(bytes, values);

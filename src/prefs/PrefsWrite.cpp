@@ -1,20 +1,19 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
+#include "prefs/PrefsFormat.h"
+#include "platform/qt/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 void App::PrefsWrite() {
     TW_ROUTINE("App.PrefsWrite%void()");
     const QDateTime now = plat.clock->now();
 
-    // The new file is written beside the old one and renamed over it, so a
-    // write cut short or failing leaves the last complete file in place.
-    QSaveFile file(prefsfile);
-    if (prefsfile.isEmpty() || !QDir().mkpath(QFileInfo(prefsfile).absolutePath()) ||
-        !file.open(QIODevice::WriteOnly)) {
+    if (prefsfile.isEmpty() || !QDir().mkpath(QFileInfo(prefsfile).absolutePath())) {
         errorMsg(QStringLiteral("Unable to write preferences!"));
         return;
     }
@@ -37,7 +36,12 @@ void App::PrefsWrite() {
     text += QStringLiteral("Snooze: ") + QString::number(pSnooze) + nl;
     text += QStringLiteral("/*") + nl;
 
-    file.write(text.toUtf8());
-    if (!file.commit())
+    // The whole new file, or the last complete one untouched: a write cut
+    // short or failing (a full disk) never leaves a damaged file behind.
+    const QString failure = platform::replaceFile(prefsfile, encodePrefsText(text));
+    if (!failure.isEmpty()) {
+        // The box says that it failed; the terminal also says why.
+        std::fprintf(stderr, "Tockwell: cannot write %s: %s\n", qPrintable(prefsfile), qPrintable(failure));
         errorMsg(QStringLiteral("Unable to write preferences!"));
+    }
 }

@@ -1,3 +1,4 @@
+#include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/Errors.h"
 #include "core/RoutineTrace.h"
@@ -34,10 +35,27 @@ void App::App1Darkmode() {
         image->size = QSize(20, 20);
 }
 
+platform::StatusImagePtr App::armedIcon(const QDateTime& now) const {
+    const QTime ahead = now.addSecs(60).time();
+    return ahead.hour() == pHour && ahead.minute() == pMinute ? wo : wg;
+}
+
 void App::Event_AppearanceChanged() {
     TW_ROUTINE("App.Event_AppearanceChanged%void()");
+    // The icon keeps saying what it said, drawn from the rebuilt pictures: the
+    // pictures are cached, so the one shown tells which of the five it is.
+    const platform::StatusImagePtr before = si ? si->image() : nullptr;
     App1Darkmode();
-    setStatusImage(wb);
+    platform::StatusImagePtr shown = wb;
+    if (timeralarm && timeralarm->enabled()) {
+        shown = armedIcon(plat.clock->now());
+    } else if (before) {
+        for (const auto& image : {wb, wg, wo, wr, wx}) {
+            if (image->picture.cacheKey() == before->picture.cacheKey())
+                shown = image;
+        }
+    }
+    setStatusImage(shown);
     // Re-setting the image makes the status item draw it afresh for the new appearance.
     si->setImage(si->image());
 }

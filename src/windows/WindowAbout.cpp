@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "core/Version.h"
+#include "platform/OsSpecific.h"
 #include "platform/qt/FitFont.h"
 #include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/MenuRow.h"
@@ -27,10 +28,10 @@ QPointer<WindowAbout> openWindow;
 // The three lines of the about text, joined by CR; "£" stands for the version.
 QString aboutText() {
     const QString cr(QChar(13));
-    return QStringLiteral("Tockwell (Version £)") + cr +
-           QStringLiteral("is a little nifty tool for your Mac. Thanks for using it! For the latest update, just "
-                          "click the icon above.") +
-           cr + QStringLiteral("Made by the Tockwell developers.");
+    return QStringLiteral("Tockwell (Version £)") + cr + QStringLiteral("is a little nifty tool for your ") +
+           platform::computerName() +
+           QStringLiteral(". Thanks for using it! For the latest update, just click the icon above.") + cr +
+           QStringLiteral("Made by the Tockwell developers.");
 }
 
 } // namespace

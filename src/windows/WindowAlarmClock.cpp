@@ -109,7 +109,9 @@ void WindowAlarmClock::createControls() {
     place(GroupBox1, content, 20, 55, 340, 145);
 
     LabelAlMin = windowparts::label(GroupBox1, QStringLiteral("minute."));
-    place(LabelAlMin, content, 290, 75, 50, 20);
+    // As wide as the snooze's unit label, so that both show "minutes." alike;
+    // it grows to the right, into the group's free space, and moves nothing.
+    place(LabelAlMin, content, 290, 75, 60, 20);
     Label4 = windowparts::label(GroupBox1, QStringLiteral("hour"));
     place(Label4, content, 200, 75, 30, 20);
     PopupMinute = popup(GroupBox1, Qt::ClickFocus);
@@ -147,12 +149,15 @@ void WindowAlarmClock::createControls() {
     const QStringList units = {QStringLiteral("minute."), QStringLiteral("minutes.")};
     fitFont(LabelCopyright, {QString::fromUtf8(version::copyright)});
     fitFont(LabelHeader, {LabelHeader->text()});
-    fitFont(LabelAlMin, units);
     fitFont(Label4, {Label4->text()});
     fitFont(Label1, {Label1->text()});
     fitFont(Label2, {Label2->text()});
     fitFont(Label5, {Label5->text()});
+    // The two unit labels say the same words: one font for both, fitting each.
+    fitFont(LabelAlMin, units);
+    LabelSnMin->setFont(LabelAlMin->font());
     fitFont(LabelSnMin, units);
+    LabelAlMin->setFont(LabelSnMin->font());
     fitFont(LabelVersion, {QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion)});
 
     // Connected only now, so the design rows above report nothing.
@@ -213,9 +218,10 @@ void WindowAlarmClock::Event_Open() {
         // or bottom edge opens there.
         if (left < 0)
             left = 0;
-        // The top-level geometry is the client area without the frame, the
-        // same measure the moved handler records.
-        setGeometry(QRect(QPoint(int(left), int(top)), size()));
+        // Top and left are the content area's, below the menu bar where the
+        // menu bar sits inside the window; the top-level geometry is the
+        // client area without the frame.
+        setGeometry(QRect(QPoint(int(left), int(top)) - content->pos(), size()));
         app.wat = top;
         app.wal = left;
         app.wah = content->height();
@@ -343,8 +349,9 @@ void WindowAlarmClock::Event_Moved() {
         App& app = theApp();
         if (!app.wAlarmClock)
             return;
-        app.wat = geometry().top();
-        app.wal = geometry().left();
+        const QPoint contentPlace = geometry().topLeft() + content->pos();
+        app.wat = contentPlace.y();
+        app.wal = contentPlace.x();
         app.wah = content->height();
         app.waw = content->width();
     });

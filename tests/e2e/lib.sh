@@ -194,6 +194,11 @@ e2e_expect_prefs_line() { # line
 
 # ---- The program.
 
+# A command the program is started through, when a case needs one (a private
+# mount namespace, dropped capabilities); it must end by running the program
+# given as its last argument, in the same process (exec).
+e2e_wrapper=()
+
 # Starts the program, with its wall clock reading `fake` ("YYYY-MM-DD
 # hh:mm:ss", local time) now, or on the real clock without one. At speed 1
 # the clock is the real one moved by a whole number of seconds, so every later
@@ -208,7 +213,7 @@ e2e_start_program() { # [fake [speed]]
     e2e_offset_ms=0
     if [ -z "$fake" ]; then
         e2e_log "starting $e2e_program"
-        "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+        "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
     else
         local lib preload asan fake_s
         lib=$(e2e_libfaketime) || e2e_skip "libfaketime is not installed"
@@ -222,12 +227,12 @@ e2e_start_program() { # [fake [speed]]
             e2e_offset_ms=$((offset * 1000))
             e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
             LD_PRELOAD=$preload FAKETIME=$(printf '%+d' "$offset") FAKETIME_DONT_FAKE_MONOTONIC=1 \
-                "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
             e2e_offset_ms=$((fake_s * 1000 - now_ms))
             e2e_log "starting $e2e_program, its clock at $fake running $speed times as fast"
             LD_PRELOAD=$preload FAKETIME="@$fake x$speed" \
-                "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         fi
     fi
     e2e_pid=$!
@@ -394,6 +399,51 @@ e2e_wait_no_window() { # name-regex seconds description
         (($(e2e_now_ms) < deadline)) || e2e_fail "$3 was still open after $2 s"
         sleep 0.02
     done
+}
+
+# A message box: a top-level window titled "Tockwell", larger than the tray
+# icon of the same name. Prints its id.
+e2e_message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tockwell$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        ((WIDTH > 100 && HEIGHT > 50)) && {
+            echo "$id"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Waits for a message box; sets e2e_box.
+e2e_wait_message_box() { # seconds what
+    e2e_until "$1" e2e_message_box || {
+        e2e_running || e2e_fail "the program ended without showing $2"
+        e2e_fail "$2 did not appear within $1 s"
+    }
+    e2e_box=$(e2e_message_box)
+    eval "$(xdotool getwindowgeometry --shell "$e2e_box")"
+    e2e_log "$2: a box titled \"$(xprop -id "$e2e_box" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')\" appeared, ${WIDTH}x$HEIGHT"
+}
+
+# Reads the first line of the message box's text into e2e_box_line (needs
+# xclip). The text can be selected with the mouse; a triple click selects its
+# first line, which X then offers as the primary selection.
+e2e_read_box_first_line() {
+    eval "$(xdotool getwindowgeometry --shell "$e2e_box")"
+    e2e_click_in "$e2e_box" $((WIDTH / 2)) 17
+    xdotool click --repeat 2 --delay 60 1
+    selected() { [ -n "$(timeout 2 xclip -o -selection primary 2>/dev/null)" ]; }
+    e2e_until 3 selected || e2e_fail "the box's text could not be selected"
+    e2e_box_line=$(timeout 2 xclip -o -selection primary | head -n 1)
+    e2e_log "the box's first line reads: $e2e_box_line"
+}
+
+# Waits for a message box and checks its first line.
+e2e_expect_box() { # seconds first-line
+    e2e_wait_message_box "$1" "a message box"
+    e2e_read_box_first_line
+    [ "$e2e_box_line" = "$2" ] || e2e_fail "the message box does not begin with \"$2\""
 }
 
 e2e_click_in() { # window x y: a click at a point of the window's client area

@@ -11,37 +11,11 @@ e2e_begin 60
 mkdir -p "$e2e_prefs"
 e2e_start_program
 
-# The box: a top-level window titled "Tockwell", larger than the tray icon of the same name.
-the_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Tockwell$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        ((WIDTH > 100 && HEIGHT > 50)) && {
-            echo "$id"
-            return 0
-        }
-    done
-    return 1
-}
-e2e_until 15 the_box || {
-    e2e_running || e2e_fail "the program ended without showing the report"
-    e2e_fail "no report appeared within 15 s"
-}
-box=$(the_box)
-eval "$(xdotool getwindowgeometry --shell "$box")"
-e2e_log "a box titled \"$(xprop -id "$box" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')\" appeared, ${WIDTH}x$HEIGHT"
+e2e_wait_message_box 15 "the report"
 [ -z "$(e2e_icon)" ] || e2e_fail "the icon docked although start-up failed"
 
-# The box's text can be selected with the mouse; a triple click selects its
-# first line, which X then offers as the primary selection.
-e2e_click_in "$box" $((WIDTH / 2)) 17
-xdotool click --repeat 2 --delay 60 1
-selected() { [ -n "$(timeout 2 xclip -o -selection primary 2>/dev/null)" ]; }
-e2e_until 3 selected ||
-    e2e_fail "the report's text could not be selected"
-first_line=$(timeout 2 xclip -o -selection primary | head -n 1)
-e2e_log "its first line reads: $first_line"
-[ "$first_line" = "Tockwell bug in the subroutine 'App.PrefsRead':" ] ||
+e2e_read_box_first_line
+[ "$e2e_box_line" = "Tockwell bug in the subroutine 'App.PrefsRead':" ] ||
     e2e_fail "the report does not begin with \"Tockwell bug in the subroutine 'App.PrefsRead':\""
 e2e_running || e2e_fail "the program ended before the box was closed"
 

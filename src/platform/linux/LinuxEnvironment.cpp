@@ -1,7 +1,6 @@
 #include "platform/OsSpecific.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 namespace platform {
@@ -10,12 +9,19 @@ namespace {
 
 class LinuxEnvironment : public Environment {
 public:
-    // $XDG_CONFIG_HOME/tockwell, by default ~/.config/tockwell: two levels
-    // below the home folder, as the user name is read from there.
+    // $XDG_CONFIG_HOME/tockwell, by default ~/.config/tockwell. By the XDG
+    // base-directory rules a relative value is invalid and ignored, like an
+    // empty one (Qt 6.4's QStandardPaths takes it relative to the working folder).
     QString preferencesFolder() const override {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        return config.isEmpty() ? QString() : QDir(config).filePath(QStringLiteral("tockwell"));
+        QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (config.isEmpty() || QDir::isRelativePath(config))
+            config = QDir::homePath() + QStringLiteral("/.config");
+        return QDir::cleanPath(config + QStringLiteral("/tockwell"));
     }
+
+    // $XDG_CONFIG_HOME may lie anywhere, even at the root, so the user name
+    // is not read from above it.
+    QString homeFolder() const override { return QDir::homePath(); }
 
     // Sounds and pictures are compiled into the program.
     QString resourcesFolder() const override { return QStringLiteral(":/"); }
@@ -40,5 +46,9 @@ std::unique_ptr<Environment> createEnvironment() {
 
 // X11 has no application-wide activation; activating the window raises it.
 void bringProcessToFront() {}
+
+QString computerName() {
+    return QStringLiteral("desktop");
+}
 
 } // namespace platform

@@ -44,4 +44,28 @@ void activateShownWindow(QWidget* window, const QString& /*activationToken*/) {
     window->activateWindow();
 }
 
+// The pasteboard keeps what a program put there after it ends.
+bool handClipboardToManager(std::chrono::milliseconds) {
+    return true;
+}
+
+QString computerName() {
+    return QStringLiteral("Mac");
+}
+
+namespace {
+// Core Audio has no server to ask beforehand; SDL opens it directly.
+class NoSoundServer : public sdl::SoundServer {
+public:
+    sdl::ServerCheck check() override { return {sdl::ServerCheck::Result::Absent, {}}; }
+};
+} // namespace
+
+std::unique_ptr<sdl::SoundServer> createSoundServer() {
+    return std::make_unique<NoSoundServer>();
+}
+
+// Core Audio prints nothing of its own.
+void silenceSoundLibraryComplaints() {}
+
 } // namespace platform

@@ -32,6 +32,12 @@ QString QtClipboard::text() const {
     return QGuiApplication::clipboard()->text();
 }
 
+void QtClipboard::keepAfterExit() {
+    // On X11 the clipboard lives in the program that owns it and goes with it.
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        handClipboardToManager(std::chrono::seconds(3));
+}
+
 void QtUrlOpener::open(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }

@@ -23,6 +23,7 @@ class QtClipboard : public Clipboard {
 public:
     void setText(const QString& text) override;
     QString text() const override;
+    void keepAfterExit() override;
 };
 
 class QtUrlOpener : public UrlOpener {

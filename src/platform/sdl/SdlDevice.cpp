@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlDevice.h"
 
+#include "platform/OsSpecific.h"
 #include "platform/sdl/SdlSound.h"
+#include "platform/sdl/SoundServer.h"
 
 #include <QtDebug>
 
@@ -24,10 +26,16 @@ Uint16 bufferFrames(int rate) {
     return frames;
 }
 
-void setHints() {
+void setHints(bool serverOnly) {
     // SDL's audio part starts its event part, which would otherwise take
     // SIGINT and SIGTERM for itself wherever no handler is installed yet.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // With a sound server there, only it: a failed open does not go on to
+    // ALSA. (SDL_AUDIODRIVER in the environment still wins.)
+    if (serverOnly)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio");
+    else
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     // The name the sound server's mixer shows for our stream.
     SDL_SetHint(SDL_HINT_APP_NAME, "Tockwell");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tockwell");
@@ -36,7 +44,9 @@ void setHints() {
 
 } // namespace
 
-SdlDevice::SdlDevice() = default;
+SdlDevice::SdlDevice(std::unique_ptr<SoundServer> soundServer) : server(std::move(soundServer)) {}
+
+SdlDevice::SdlDevice() : SdlDevice(createSoundServer()) {}
 
 SdlDevice::~SdlDevice() {
     close();
@@ -44,12 +54,19 @@ SdlDevice::~SdlDevice() {
 
 bool SdlDevice::open(Voice& voice) {
     close();
+    const ServerCheck check = server->check();
+    if (check.result == ServerCheck::Result::Unusable)
+        return fail(check.detail);
+    const auto why = [&check] {
+        const QString sdl = QString::fromUtf8(SDL_GetError());
+        return check.detail.isEmpty() ? sdl : check.detail + QStringLiteral("; ") + sdl;
+    };
     // Hints are set on every open, not once: SDL_Quit() elsewhere clears them.
-    setHints();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        report(QString::fromUtf8(SDL_GetError()));
-        return false;
-    }
+    setHints(check.result == ServerCheck::Result::Ready);
+    if (check.result == ServerCheck::Result::Absent)
+        silenceSoundLibraryComplaints();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail(why());
     SDL_AudioSpec wanted{};
     wanted.freq = voice.clip().rate();
     wanted.format = AUDIO_S16SYS;
@@ -61,14 +78,14 @@ bool SdlDevice::open(Voice& voice) {
     // device's, so the voice always renders exactly what it holds.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
-        report(QString::fromUtf8(SDL_GetError()));
+        const QString failure = why();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return fail(failure);
     }
     SDL_PauseAudioDevice(device, 0);
-    if (!lastFailure.isEmpty())
-        qInfo().noquote() << "Sound output open again, through" << SDL_GetCurrentAudioDriver();
-    lastFailure.clear();
+    if (lost)
+        qInfo().noquote() << "Sound output is back, through" << SDL_GetCurrentAudioDriver();
+    lost = false;
     return true;
 }
 
@@ -85,12 +102,11 @@ void SdlDevice::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlDevice::report(const QString& failure) {
-    // A ring keeps retrying while there is no sound server; one line per cause is enough.
-    if (failure == lastFailure)
-        return;
-    lastFailure = failure;
-    qWarning().noquote() << "No sound output:" << failure;
+bool SdlDevice::fail(const QString& why) {
+    if (!lost)
+        qWarning().noquote() << "No sound output:" << why;
+    lost = true;
+    return false;
 }
 
 } // namespace platform::sdl

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace platform::sdl {
 
+class SoundServer;
 class Voice;
 
 // An output device for one play, and the seam where tests put a fake in place
@@ -28,8 +31,16 @@ public:
 // close quits it again: SDL connects to the sound server when its audio part
 // starts, so a fresh start is what finds a server that came up or restarted
 // since the last play.
+//
+// The sound server is asked first. One that has no output device is not
+// opened at all (SDL would crash on it); one that has is opened through SDL's
+// PulseAudio driver alone. Only where no server can be reached does SDL try
+// its other drivers (ALSA on a system without a sound server), with ALSA's
+// own complaints kept off the terminal: a ring retries every 1.5 s, and each
+// failed ALSA open printed eight lines.
 class SdlDevice final : public AudioDevice {
 public:
+    explicit SdlDevice(std::unique_ptr<SoundServer> server);
     SdlDevice();
     ~SdlDevice() override;
 
@@ -38,10 +49,12 @@ public:
     void close() override;
 
 private:
-    void report(const QString& failure);
+    bool fail(const QString& why);
 
+    std::unique_ptr<SoundServer> server;
     unsigned device = 0; // SDL_AudioDeviceID; 0 while closed
-    QString lastFailure; // reported once until an open succeeds or the reason changes
+    // One line when the output is lost, one when it is back: not one per retry.
+    bool lost = false;
 };
 
 } // namespace platform::sdl

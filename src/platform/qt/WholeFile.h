@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// A small file read whole, up to a bound.
+struct WholeFile {
+    QByteArray bytes;
+    // The file went on past the bound: `bytes` ends at the last line end
+    // within it, so that no line is seen cut in two.
+    bool cut = false;
+};
+
+// Reads the regular file at `path` (links followed), at most `limit` bytes.
+// Anything else there (a folder, a named pipe, a device, a socket) is refused
+// before it is opened, and the file is opened so that it cannot block, so a
+// path that leads to a pipe or an endless device never hangs or floods the
+// program. Throws IoError when the path is no regular file or cannot be read.
+WholeFile readRegularFile(const QString& path, qint64 limit);
+
+// Replaces the file at `path` (links followed) by `bytes`. Afterwards it holds
+// the complete new bytes or, when that cannot be done, its old bytes unchanged;
+// returns an empty text on success and otherwise why not.
+//
+// The new file is written beside the old one and renamed over it. Where the
+// folder allows no new file but the file itself may be written, it is
+// rewritten in place, and its old bytes are put back should that fail. A file
+// that may not be written, in a folder that allows new files, is replaced all
+// the same, as deleting it and writing it anew would.
+QString replaceFile(const QString& path, const QByteArray& bytes);
+
+} // namespace platform

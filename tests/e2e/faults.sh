@@ -1,0 +1,382 @@
+#!/usr/bin/env bash
+# The real program against faults from outside, one row of the table per run,
+# each in a private session of its own:
+#
+#   bash tests/e2e/faults.sh PROGRAM ARTIFACT_DIR ROW
+#
+# Each row checks what the user sees (message boxes, the ringing dialog and
+# its "No sound output is available." line, the sound), the exit status, and
+# that nothing stored was lost: the preferences file afterwards is the one
+# written before, byte for byte, or that file written anew with the same
+# settings.
+#
+# Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
+# read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
+# big_file no_sink sink_removed no_server unknown_sound relative_config_home
+. "$(dirname "$0")/lib.sh"
+
+row=${3:?which row}
+e2e_case=faults_$row
+e2e_require xclip setpriv unshare
+
+title_dialog='^\(Timer elapsed\)$'
+cannot_write="Unable to write preferences!"
+damaged="Preferences file is incomplete or corrupted..."
+read_error="Tockwell bug in the subroutine 'App.PrefsRead':"
+
+# ---- The preferences file before and after.
+
+# Keeps what the file holds now (through links) to compare with afterwards.
+keep_prefs() { cp "$e2e_prefs" "$e2e_dir/original"; }
+
+expect_unchanged() { # path: the file, byte for byte as kept
+    cmp -s "$1" "$e2e_dir/original" || e2e_fail "the preferences file changed"
+    e2e_log "the preferences file is unchanged, byte for byte"
+}
+
+# The file as the program writes it at quit: the kept settings, one more
+# visit and the time of this write.
+expect_rewritten() { # path
+    [ "$(sed -n 4p "$1")" = "Visits: 6" ] || e2e_fail "the preferences file was not written anew"
+    cmp -s <(sed 4,5d "$1") <(sed 4,5d "$e2e_dir/original") ||
+        e2e_fail "the preferences file lost settings: $(diff <(sed 4,5d "$e2e_dir/original") <(sed 4,5d "$1"))"
+    e2e_log "the preferences file was written anew with the same settings"
+}
+
+expect_status() { # status
+    ((e2e_status == $1)) || e2e_fail "the program ended with status $e2e_status, not $1"
+}
+
+expect_no_strays() { # folder [name]: nothing in it but the preferences file (or `name`)
+    local others
+    others=$(ls -A "$1" | grep -vxF "${2:-Tockwell Prefs}")
+    [ -z "$others" ] || e2e_fail "something was left in $1: $others"
+}
+
+# SIGTERM, then the fatal box of a write that could not be made; OK ends the program with 255.
+quit_into_fatal_box() {
+    e2e_log "sending SIGTERM"
+    kill -TERM "$e2e_pid"
+    e2e_expect_box 10 "$cannot_write"
+    close_box_and_expect 255
+}
+
+close_box_and_expect() { # status
+    e2e_log "pressing Return (OK)"
+    xdotool key Return
+    e2e_wait_exit 10
+    e2e_log "the program ended with status $e2e_status"
+    expect_status "$1"
+}
+
+# The highest resident memory of the program so far, in MB.
+peak_mb() { awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$e2e_pid/status"; }
+expect_small() {
+    local limit=100 mb
+    # Instrumented builds carry their own shadow memory.
+    ldd "$e2e_program" | grep -q libasan && limit=150
+    mb=$(peak_mb)
+    e2e_log "the program's peak memory: $mb MB"
+    ((mb < limit)) || e2e_fail "the program took $mb MB (not under $limit MB)"
+}
+
+# ---- A full disk: the preferences' folder on a small tmpfs, filled to the last
+# page, in a mount namespace of the program's own. A process kept in that
+# namespace lets the test look inside after the program has ended.
+full_disk() {
+    unshare -m true 2>/dev/null || e2e_skip "no private mount namespace here (unshare -m needs root)"
+    e2e_wrapper=(unshare -m --propagation private sh -c '
+        config=$1 original=$2 holder=$3
+        shift 3
+        mount -t tmpfs -o size=256k,mode=755 tockwell-full "$config" || exit 97
+        mkdir -p "$config/tockwell"
+        if [ -f "$original" ]; then cp "$original" "$config/tockwell/Tockwell Prefs" || exit 97; fi
+        dd if=/dev/zero of="$config/filler" bs=4k 2>/dev/null
+        sleep 120 </dev/null >/dev/null 2>&1 &
+        echo $! >"$holder"
+        exec "$@"' full-disk "$XDG_CONFIG_HOME" "$e2e_dir/original" "$e2e_dir/holder")
+}
+
+# Once the program runs: the holder of its namespace, to be ended with the session.
+hold_namespace() {
+    e2e_until 5 test -s "$e2e_dir/holder" || e2e_fail "the full disk was not set up"
+    session_pids+=("$(cat "$e2e_dir/holder")")
+}
+
+inside() { echo "/proc/$(cat "$e2e_dir/holder")/root$1"; }
+
+# ---- Permissions that bind root too: the program starts without the
+# capabilities that override them, and is seen to have lost them.
+as_plain_user() {
+    [ "$(id -u)" = 0 ] || return 0
+    e2e_wrapper=(setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search)
+}
+
+expect_plain_user() {
+    local effective
+    effective=$(awk '/^CapEff:/ { print $2 }' "/proc/$e2e_pid/status")
+    (((0x$effective & 0x6) == 0)) || e2e_fail "the program can still override file permissions (CapEff $effective)"
+    e2e_log "the program runs without overriding file permissions (CapEff $effective)"
+}
+
+# ---- Rings: the stored alarm at 07:30, the clock at 07:29:45 (a slow
+# machine takes seconds to dock and open the menu), switched on from the menu.
+ring() { # what
+    e2e_start_program "2024-03-05 07:29:45"
+    alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+    e2e_wait_docked
+    e2e_switch_on
+    (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
+    e2e_wait_ring "$alarm_ms" "$1"
+    dialog=$e2e_window
+}
+
+# The dialog's line "No sound output is available." is drawn in red below the
+# message: whether its strip holds red text.
+note_shown() {
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    local red
+    red=$(import -window root -crop "310x20+$((X + 20))+$((Y + 118))" +repage txt:- 2>/dev/null |
+        awk 'NR > 1 { sub(/.*srgb\(/, ""); sub(/\).*/, ""); split($0, c, ",")
+                      if (c[1] > 140 && c[2] < 90 && c[3] < 90) n++ } END { print n + 0 }')
+    ((red > 20))
+}
+note_hidden() { ! note_shown; }
+
+expect_note() { # shown|hidden seconds
+    if [ "$1" = shown ]; then
+        e2e_until "$2" note_shown || e2e_fail "the dialog does not say \"No sound output is available.\""
+        e2e_log "the dialog says \"No sound output is available.\""
+    else
+        e2e_until "$2" note_hidden || e2e_fail "the dialog says \"No sound output is available.\" while sound plays"
+    fi
+}
+
+stop_and_quit() {
+    e2e_log "pressing Return (Stop)"
+    xdotool key Return
+    e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return"
+    e2e_terminate
+    expect_status 0
+}
+
+lines_saying() { grep -c -- "$1" "$e2e_dir/stderr.txt"; }
+
+# ---- The rows.
+
+case $row in
+full_disk_at_quit)
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    full_disk
+    e2e_start_program
+    hold_namespace
+    e2e_wait_docked
+    quit_into_fatal_box
+    expect_unchanged "$(inside "$e2e_prefs")"
+    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    ;;
+full_disk_at_save_start)
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    full_disk
+    e2e_start_program
+    hold_namespace
+    e2e_wait_docked
+    e2e_log "picking \"Change alarm time...\" from the tray menu"
+    e2e_menu Down Return
+    e2e_wait_window '^Alarmclock ©' 5 "the settings window"
+    e2e_log "pressing Return (Start)"
+    xdotool key Return
+    e2e_expect_box 10 "$cannot_write"
+    close_box_and_expect 255
+    expect_unchanged "$(inside "$e2e_prefs")"
+    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    ;;
+full_disk_at_first_start)
+    e2e_begin 60
+    full_disk
+    e2e_start_program
+    hold_namespace
+    e2e_expect_box 15 "$cannot_write"
+    close_box_and_expect 255
+    folder=$(inside "$(dirname "$e2e_prefs")")
+    [ -z "$(ls -A "$folder")" ] || e2e_fail "the full disk holds a file after all: $(ls -A "$folder")"
+    e2e_log "no file, not even an empty one, was left"
+    ;;
+read_only_file)
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    chmod 444 "$e2e_prefs"
+    as_plain_user
+    e2e_start_program
+    e2e_wait_docked
+    expect_plain_user
+    e2e_terminate
+    expect_status 0
+    expect_rewritten "$e2e_prefs"
+    [ "$(stat -c %a "$e2e_prefs")" = 444 ] || e2e_fail "the file lost its permissions: $(stat -c %a "$e2e_prefs")"
+    expect_no_strays "$(dirname "$e2e_prefs")"
+    ;;
+read_only_folder)
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    chmod 555 "$(dirname "$e2e_prefs")"
+    as_plain_user
+    e2e_start_program
+    e2e_wait_docked
+    expect_plain_user
+    e2e_terminate
+    expect_status 0
+    expect_rewritten "$e2e_prefs"
+    expect_no_strays "$(dirname "$e2e_prefs")"
+    ;;
+link_into_read_only_folder)
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    kept=$SESSION_DIR/kept
+    mkdir "$kept"
+    mv "$e2e_prefs" "$kept/prefs"
+    ln -s "$kept/prefs" "$e2e_prefs"
+    chmod 555 "$kept"
+    as_plain_user
+    e2e_start_program
+    e2e_wait_docked
+    expect_plain_user
+    e2e_terminate
+    expect_status 0
+    [ -L "$e2e_prefs" ] || e2e_fail "the link was replaced"
+    expect_rewritten "$kept/prefs"
+    expect_no_strays "$kept" prefs
+    ;;
+fifo | dev_zero)
+    e2e_begin 60
+    mkdir -p "$(dirname "$e2e_prefs")"
+    if [ "$row" = fifo ]; then mkfifo "$e2e_prefs"; else ln -s /dev/zero "$e2e_prefs"; fi
+    e2e_start_program
+    # The open of a pipe without a writer blocked the start for good.
+    e2e_expect_box 10 "$read_error"
+    expect_small
+    [ -z "$(e2e_icon)" ] || e2e_fail "the icon docked although start-up failed"
+    close_box_and_expect 255
+    if [ "$row" = fifo ]; then
+        [ -p "$e2e_prefs" ] || e2e_fail "the pipe was replaced"
+    else
+        [ "$(readlink "$e2e_prefs")" = /dev/zero ] || e2e_fail "the link was replaced"
+    fi
+    expect_no_strays "$(dirname "$e2e_prefs")"
+    e2e_log "nothing was written"
+    ;;
+big_file)
+    e2e_begin 60
+    mkdir -p "$(dirname "$e2e_prefs")"
+    truncate -s 100M "$e2e_prefs"
+    e2e_start_program
+    e2e_expect_box 10 "$damaged"
+    expect_small
+    e2e_log "pressing Return (OK)"
+    xdotool key Return
+    e2e_wait_docked
+    e2e_terminate
+    expect_status 0
+    (($(stat -c %s "$e2e_prefs") < 200)) && [ "$(tail -n 1 "$e2e_prefs")" = "/*" ] ||
+        e2e_fail "the damaged file was not replaced by a complete one"
+    e2e_log "the damaged file was replaced by a complete one"
+    ;;
+no_sink)
+    SESSION_SINK=0
+    e2e_begin 90
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    ring "the ring on a server without any output"
+    expect_note shown 2
+    e2e_sleep 4 # two retries
+    e2e_running || e2e_fail "the program ended during the ring"
+    expect_note shown 1
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the missing output"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+sink_removed)
+    e2e_begin 90
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_record_start
+    ring "the ring"
+    expect_note hidden 1
+    e2e_sleep 1.5
+    e2e_record_stop
+    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
+    e2e_log "unloading the only sink"
+    pactl unload-module module-null-sink || e2e_fail "the sink could not be unloaded"
+    expect_note shown 4
+    e2e_sleep 3 # two retries against a server without a sink
+    e2e_running || e2e_fail "the program ended when the sink went away"
+    e2e_log "loading a sink again"
+    pactl load-module module-null-sink sink_name=nullsink >/dev/null || e2e_fail "the sink could not be loaded"
+    expect_note hidden 4
+    e2e_log "the note went away: the sound plays again"
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+no_server)
+    SESSION_SOUND=0
+    e2e_begin 90
+    # No card either, whatever the machine has: ALSA with an empty configuration.
+    : >"$e2e_dir/asound.conf"
+    export ALSA_CONFIG_PATH=$e2e_dir/asound.conf
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    ring "the ring without a sound server"
+    expect_note shown 2
+    e2e_sleep 4 # two retries
+    expect_note shown 1
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the missing output"
+    (($(lines_saying "ALSA lib") == 0)) || e2e_fail "ALSA wrote to the error output"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+unknown_sound)
+    e2e_begin 90
+    # A trailing blank, as an edit by hand leaves it.
+    e2e_write_prefs 07:30 "Siren " 5
+    keep_prefs
+    e2e_record_start
+    ring "the ring with the sound \"Siren \""
+    expect_note hidden 1
+    e2e_sleep 3
+    stop_and_quit
+    e2e_record_stop
+    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
+    onset=$(e2e_sound_edge first $((e2e_ring_ms - 1000)) $((e2e_ring_ms + 5000)))
+    # The alert sounds once, for a fifth of a second; the siren would go on.
+    e2e_silent $((onset + 1000)) $((onset + 2500)) || e2e_fail "the ring played more than the alert sound"
+    e2e_log "the alert sounded once"
+    expect_rewritten "$e2e_prefs"
+    ;;
+relative_config_home)
+    e2e_begin 60
+    export XDG_CONFIG_HOME=relative-config
+    e2e_program=$(realpath "$e2e_program")
+    cd "$SESSION_DIR" || e2e_fail "no session folder"
+    e2e_start_program
+    e2e_wait_docked
+    e2e_terminate
+    expect_status 0
+    [ ! -e "$SESSION_DIR/relative-config" ] || e2e_fail "the relative XDG_CONFIG_HOME was used"
+    [ "$(tail -n 1 "$HOME/.config/tockwell/Tockwell Prefs")" = "/*" ] ||
+        e2e_fail "no preferences file in ~/.config/tockwell"
+    e2e_log "the preferences went to ~/.config/tockwell"
+    ;;
+*)
+    echo "FAIL: no row $row"
+    exit 1
+    ;;
+esac
