@@ -83,6 +83,13 @@ session_start() {
             >"$SESSION_DIR/trayer.log" 2>&1 &
         session_pids+=($!)
         session_wait 10 xdotool search --name '^panel$' || { echo "trayer did not start" >&2; return 1; }
+        # A window manager is ready once it has framed the windows that were
+        # there: xfwm4 takes about a second more after it announces itself,
+        # and a click meanwhile gets lost.
+        if [ -n "${SESSION_WM:-}" ]; then
+            session_wait 10 session_framed "$(xdotool search --name '^panel$' | head -n 1)" ||
+                { echo "$SESSION_WM did not take the tray's panel" >&2; return 1; }
+        fi
     fi
 
     if [ "${SESSION_SOUND:-1}" = 1 ]; then
@@ -96,6 +103,13 @@ session_start() {
         export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
         session_wait 10 pactl info || { echo "PulseAudio did not start" >&2; return 1; }
     fi
+}
+
+# Whether the window manager has put a window into a frame of its own.
+session_framed() { # window id
+    local parent
+    parent=$(xwininfo -id "$1" -children | awk '/Parent window id/ { print $4 }')
+    [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | awk '/Window id/ { print $4 }')" ]
 }
 
 # Whether an X selection has an owner (CLIPBOARD, CLIPBOARD_MANAGER ...).
