@@ -17,13 +17,19 @@
 #                     StatusNotifierItems only; Wayland clients; a session bus.
 #                     sway refuses to run as root: then every client of the
 #                     session runs as the user $SESSION_USER, by "${session_run[@]}"
-# SESSION_TRAY=0 starts the desktop without its tray (session_tray_start
-# later), SESSION_SOUND=0 without sound, SESSION_SINK=0 with a sound server
-# without any output device, SESSION_SCREEN=WxHxD sizes the screen.
+# Further choices, as variables set before session_start:
+#   SESSION_SCREEN=WxHxD     the virtual screen (1440x900x24)
+#   SESSION_TRAY=0           the desktop without its tray (session_tray_start later)
+#   SESSION_SOUND=0          no sound server (SESSION_SINK=0: one without any output)
+#   SESSION_BUS=1            trayer with a private session bus: without one,
+#                            DBUS_SESSION_BUS_ADDRESS is "disabled:", as on a bare X server
+#   SESSION_WM=xfwm4         trayer under a window manager (xfwm4); none by default
+# and after it, session_notifications starts a notification server (dunst, and
+# dbus-bin for its record) on the bus.
 #
 # Needs: xvfb xauth trayer xdotool x11-utils imagemagick pulseaudio pulseaudio-utils;
 # for xfce: xfce4-panel xfwm4 xfconf dbus libglib2.0-bin; for sway: sway waybar grim
-# jq dbus libglib2.0-bin libwayland-dev gcc (the pointer is built from source).
+# jq dbus libglib2.0-bin libwayland-dev gcc (the pointer is built from source);
 # python3 to look at X selections; xfce4-settings and dbus-daemon for a clipboard manager.
 
 session_pids=()
@@ -59,6 +65,18 @@ session_start() {
     trayer)
         session_x11 || return 1
         if [ "${SESSION_BUS:-0}" = 1 ]; then session_bus || return 1; fi
+        case ${SESSION_WM:-} in
+        "") ;;
+        xfwm4)
+            session_spawn xfwm4 xfwm4 --compositor=off
+            session_wait 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK ||
+                { echo "xfwm4 did not start" >&2; return 1; }
+            ;;
+        *)
+            echo "unknown window manager: $SESSION_WM" >&2
+            return 1
+            ;;
+        esac
         ;;
     xfce)
         session_x11 || return 1
@@ -225,6 +243,13 @@ session_tray_start() {
         session_spawn trayer trayer --edge top --align right --widthtype request --height 32 --transparent false
         session_tray_pid=$session_last_pid
         session_wait 10 xdotool search --name '^panel$' || { echo "trayer did not start" >&2; return 1; }
+        # A window manager is ready once it has framed the windows that were
+        # there: xfwm4 takes about a second more after it announces itself,
+        # and a click meanwhile gets lost.
+        if [ -n "${SESSION_WM:-}" ]; then
+            session_wait 10 session_framed "$(xdotool search --name '^panel$' | head -n 1)" ||
+                { echo "$SESSION_WM did not take the tray's panel" >&2; return 1; }
+        fi
         ;;
     xfce)
         session_spawn xfce4-panel xfce4-panel
@@ -267,15 +292,11 @@ session_sni_property() { # name: a property of the StatusNotifierWatcher, as gdb
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
 }
 
-# A desktop notification service in the session (dunst, on X11 and Wayland alike).
-session_notifications_start() {
-    mkdir -p "$XDG_CONFIG_HOME/dunst"
-    : >"$XDG_CONFIG_HOME/dunst/dunstrc"
-    if [ -n "${session_run[*]}" ]; then chown -R "$SESSION_USER:" "$XDG_CONFIG_HOME/dunst"; fi
-    session_spawn dunst dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc"
-    session_wait 10 "${session_run[@]}" gdbus call --session --dest org.freedesktop.DBus \
-        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetNameOwner org.freedesktop.Notifications ||
-        { echo "dunst did not start" >&2; return 1; }
+# Whether the window manager has put a window into a frame of its own.
+session_framed() { # window id
+    local parent
+    parent=$(xwininfo -id "$1" -children | awk '/Parent window id/ { print $4 }')
+    [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | awk '/Window id/ { print $4 }')" ]
 }
 
 # Whether an X selection has an owner (CLIPBOARD, CLIPBOARD_MANAGER ...).
@@ -326,6 +347,15 @@ session_stop() {
     done
     session_pids=()
     session_tray_pid=
+    # What the private bus started on demand (at-spi for the toolkits'
+    # accessibility, xfconfd for xfwm4) lives on after it; it is known by the
+    # session's own runtime folder in its environment.
+    if [ -n "${SESSION_DIR:-}" ] && { [ "${SESSION_BUS:-0}" = 1 ] || [ "${SESSION_HOST:-trayer}" != trayer ]; }; then
+        for pid in $(pgrep -u "$(id -u)" .); do
+            ((pid == $$ || pid == BASHPID)) && continue
+            grep -qzx "XDG_RUNTIME_DIR=$SESSION_DIR/runtime" "/proc/$pid/environ" 2>/dev/null && kill "$pid" 2>/dev/null
+        done
+    fi
     [ -n "${SESSION_DIR:-}" ] && rm -rf "$SESSION_DIR"
     SESSION_DIR=
     return 0
@@ -420,4 +450,90 @@ session_pick() { # number of Down presses
     local keys=() i
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+}
+
+# ---- Desktop notifications: a notification server on the session's bus
+# (SESSION_BUS=1), what it was asked, and its buttons.
+
+# Starts dunst. Its context menu (a click on a notification, or
+# session_notification_click) picks the button that session_notification_click
+# names, as a user picks it from the menu; every call to and signal of the
+# notification service is recorded for session_notification_request.
+session_notifications() {
+    mkdir -p "$SESSION_DIR/dunst"
+    cat >"$SESSION_DIR/dunst/pick" <<'PICK'
+#!/bin/sh
+# dunst's menu program: the menu's lines ("#Stop (Alarm 07:30) [2,stop]") come
+# on stdin; prints the one for the button named in the file "choice".
+grep -m 1 -F ",$(cat "$(dirname "$0")/choice")]"
+PICK
+    chmod +x "$SESSION_DIR/dunst/pick"
+    printf 'stop\n' >"$SESSION_DIR/dunst/choice"
+    printf '[global]\n    dmenu = %s\n    mouse_left_click = context\n' "$SESSION_DIR/dunst/pick" \
+        >"$SESSION_DIR/dunst/dunstrc"
+    dbus-monitor "type='method_call',interface='org.freedesktop.Notifications'" \
+        "type='signal',interface='org.freedesktop.Notifications'" >"$SESSION_DIR/notifications.log" 2>&1 &
+    session_pids+=($!)
+    dunst -config "$SESSION_DIR/dunst/dunstrc" >"$SESSION_DIR/dunst.log" 2>&1 &
+    session_pids+=($!)
+    # Asked without starting one: the bus would start the installed dunst on the first call to the service.
+    session_wait 10 session_has_owner org.freedesktop.Notifications || { echo "dunst did not start" >&2; return 1; }
+}
+
+session_has_owner() { # bus name
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
+# How many notifications are on the screen.
+session_notification_count() { dunstctl count displayed; }
+
+# The last notification asked for, one "name=value" a line: app, replaces,
+# icon, summary, body, actions (key,label,key,label...), urgency, timeout.
+session_notification_request() {
+    awk '
+        /member=Notify$/ { n = 0; depth = 0; actions = ""; urgency = ""; hint = ""; record = 1; next }
+        /^(method call|signal|method return|error) / { record = 0 }
+        !record { next }
+        /^   (string|uint32|int32) / && depth == 0 {
+            value = $0; sub(/^   [a-z0-9]+ /, "", value); gsub(/^"|"$/, "", value)
+            field[n++] = value
+            next
+        }
+        /^   array \[/ { depth = 1; n++; next }
+        depth && /^   \]/ { depth = 0; next }
+        depth && n == 6 && /^      string / { v = $0; sub(/^ *string "/, "", v); sub(/"$/, "", v)
+                                             actions = actions (actions == "" ? "" : ",") v; next }
+        depth && /string "urgency"/ { hint = "urgency"; next }
+        depth && hint == "urgency" && /variant/ { urgency = $NF; hint = ""; next }
+        END {
+            if (!(0 in field)) exit 1
+            printf "app=%s\nreplaces=%s\nicon=%s\nsummary=%s\nbody=%s\nactions=%s\nurgency=%s\ntimeout=%s\n",
+                   field[0], field[1], field[2], field[3], field[4], actions, urgency, field[7]
+        }' "$SESSION_DIR/notifications.log"
+}
+
+# How often the notification service was asked or told something
+# ("Notify", "CloseNotification", "ActionInvoked", "NotificationClosed").
+session_notification_calls() { # member
+    grep -c "member=$1\$" "$SESSION_DIR/notifications.log"
+}
+
+# Picks a button ("stop", "snooze", "default") of the notifications on the
+# screen from dunst's menu; with a position ("X Y"), by a real click there.
+session_notification_click() { # key [x y]
+    printf '%s\n' "$1" >"$SESSION_DIR/dunst/choice"
+    if [ $# -ge 3 ]; then
+        xdotool mousemove --sync "$2" "$3" click 1
+    else
+        dunstctl context
+    fi
+}
+
+# The user closes the topmost notification.
+session_notification_dismiss() { dunstctl close; }
+
+# dunst's window on the screen (X11), while it shows a notification.
+session_notification_window() {
+    xwininfo -root -children | awk '/"Dunst": \("Dunst" "Dunst"\)/ && $0 !~ / [0-9]+x1\+/ {print $1; exit}'
 }

@@ -6,7 +6,7 @@
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsdl2-dev libxcb1-dev libpulse-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth trayer xdotool x11-utils
                imagemagick pulseaudio pulseaudio-utils sox faketime tzdata desktop-file-utils python3 xclip
-               dbus libglib2.0-bin jq
-               xfce4-panel xfwm4 xfconf xfce4-settings dbus-daemon dbus-x11
+               dbus dbus-bin libglib2.0-bin jq
+               xfce4-panel xfwm4 xfconf xfce4-settings dbus-daemon dbus-x11 xterm
                sway waybar grim qt6-wayland libwayland-dev gcc dunst
                file dpkg-dev lintian appstream)

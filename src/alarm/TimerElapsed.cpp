@@ -76,6 +76,7 @@ void App::App5TimerElapsed() {
             shown->LabelNoSound->setVisible(!open);
     });
 
+    showRingNotice();
     plat.desktop->bringAppToFront();
     plat.desktop->activateWindow(&dialog);
 

@@ -20,6 +20,7 @@ void App::App6TimerStop() {
     setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
     setMenuTitle(2, armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }
 
@@ -37,6 +38,7 @@ void App::App6TimerSnooze() {
     setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
     setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }
 
@@ -45,5 +47,6 @@ void App::App7TimerExtension() {
     sounds().stop();
     setStatusImage(wo);
     WindowDialog::closeDialog();
+    withdrawRingNotice();
     stopTimeOut(timerext);
 }

@@ -114,6 +114,10 @@ public:
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
     // time, `wg` before that.
     platform::StatusImagePtr armedIcon(const QDateTime& now) const;
+    // The desktop notification of a ring: shown (or replaced) by the ringing
+    // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
+    void showRingNotice();
+    void withdrawRingNotice();
 
     const platform::Platform& platform() const { return plat; }
     SoundCatalogue& sounds() { return *soundCatalogue; }

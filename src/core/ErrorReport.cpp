@@ -18,6 +18,9 @@ void App::errorMsg(const QString& text) {
     }
     const QString fatal = text + lf + lf + QStringLiteral("Please report this unexpected error, thanks.") + lf +
                           QStringLiteral("The program must unfortunately quit...");
+    // The program ends without its orderly quit: a ring's notification goes now,
+    // or its buttons would outlive the program.
+    withdrawRingNotice();
     plat.messageBox->show(convertEncodeUTF8(fatal));
     // Ends at once: no orderly quit, so the preferences are not written. What
     // the report put on the clipboard would go with the process.

@@ -32,6 +32,8 @@ void App::Event_Close() {
 
 void App::App9Quit() {
     TW_ROUTINE("App.App9Quit%void()");
+    // A ring ends with the program; its notification must not outlive it.
+    withdrawRingNotice();
     PrefsWrite();
     if (si) {
         si->close();

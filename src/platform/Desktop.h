@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 #include <functional>
 
@@ -15,8 +16,10 @@ public:
     virtual QSize mainScreenSize() const = 0;
     // Makes the program the frontmost application.
     virtual void bringAppToFront() = 0;
-    // Brings `window` in front of every other window and gives it the keyboard focus.
-    virtual void activateWindow(QWidget* window) = 0;
+    // Brings `window` in front of every other window and gives it the keyboard focus,
+    // as far as the desktop allows. `activationToken` is one the desktop handed out for
+    // a user's action (a click on a notification); it lets strict desktops agree.
+    virtual void activateWindow(QWidget* window, const QString& activationToken = QString()) = 0;
     // Whether the program quits by itself once its last window has closed.
     virtual void setQuitOnLastWindowClosed(bool quit) = 0;
     // Called when the desktop's light/dark appearance or palette changes.

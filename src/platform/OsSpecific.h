@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+class QWidget;
+
 // What differs between operating systems. Exactly one folder under
 // src/platform/ (linux/ or mac/) defines these; CMake picks it.
 namespace platform {
@@ -25,4 +27,7 @@ std::unique_ptr<sdl::SoundServer> createSoundServer();
 // Keeps the system sound library's own complaints about a device it cannot
 // open off standard error, where it prints them by itself.
 void silenceSoundLibraryComplaints();
+// Asks the desktop to make the shown `window` the active one, with the
+// activation token of a user's action when there is one.
+void activateShownWindow(QWidget* window, const QString& activationToken);
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/Process.h"
+#include "platform/RingNotice.h"
 #include "platform/StatusItem.h"
 #include "platform/Timer.h"
 
@@ -25,6 +26,7 @@ struct Platform {
     StatusItemFactory* statusItems = nullptr;
     AudioOutput* audio = nullptr;
     Environment* environment = nullptr;
+    RingNotice* ringNotice = nullptr;
 };
 
 } // namespace platform

@@ -48,6 +48,10 @@ e2e_require() {
     done
 }
 
+# In sanitizer builds, the leak checker lists the suppressions it used at exit
+# (libpulse's, see SdlDevice.cpp); that is no output of the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+
 e2e_require Xvfb trayer xdotool xwininfo xdpyinfo xprop import pulseaudio parec pactl sox soxi
 [ -x "$e2e_program" ] || {
     echo "FAIL: no program at $e2e_program"
@@ -287,6 +291,11 @@ e2e_wait_exit() { # seconds
     e2e_pid=
 }
 
+# The program printed nothing: no warning of Qt's, no message of its own.
+e2e_expect_quiet() {
+    [ ! -s "$e2e_dir/stderr.txt" ] || e2e_fail "the program wrote to its error output"
+}
+
 e2e_terminate() {
     e2e_running || e2e_fail "the program ended before it was asked to"
     e2e_log "sending SIGTERM"
@@ -307,7 +316,20 @@ e2e_wait_docked() {
         e2e_fail "the icon did not dock in the tray within 15 s"
     }
     e2e_icon_id=$(e2e_icon)
+    # Under a window manager the tray's panel grows to take the icon only once
+    # the manager has answered; a click before then would miss the icon.
+    if [ -n "${SESSION_WM:-}" ]; then
+        e2e_until 5 e2e_icon_settled || e2e_fail "the icon kept moving in the tray"
+    fi
     e2e_log "the icon docked in the tray ($e2e_icon_id)"
+}
+
+# The icon stands where it stood a moment ago.
+e2e_icon_settled() {
+    local before
+    before=$(xwininfo -id "$e2e_icon_id" | grep Absolute)
+    sleep 0.2
+    [ "$(xwininfo -id "$e2e_icon_id" | grep Absolute)" = "$before" ]
 }
 
 e2e_visible_windows() { xdotool search --onlyvisible --class '^tockwell$' 2>/dev/null | sort; }

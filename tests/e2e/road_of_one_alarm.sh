@@ -52,6 +52,8 @@ e2e_sleep 2
 
 e2e_terminate
 ((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+# Without a session bus there is no notification server: the rings print nothing either.
+e2e_expect_quiet
 e2e_record_stop
 
 # ---- The sound, as recorded.

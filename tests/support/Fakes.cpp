@@ -51,6 +51,15 @@ FakePlatform::FakePlatform(const QDateTime& start) : time(start) {
 }
 
 platform::Platform FakePlatform::bundle() {
-    return platform::Platform{&time,    &time,    &messageBox,  &clipboard, &urls,
-                              &process, &desktop, &statusItems, &audio,     &environment};
+    return platform::Platform{&time,    &time,        &messageBox, &clipboard,   &urls,      &process,
+                              &desktop, &statusItems, &audio,      &environment, &ringNotice};
+}
+
+void FakeRingNotice::click(const QString& action, const QString& token) const {
+    if (action == QLatin1String("stop") && handlers.stop)
+        handlers.stop();
+    else if (action == QLatin1String("snooze") && handlers.snooze)
+        handlers.snooze();
+    else if (action == QLatin1String("open") && handlers.open)
+        handlers.open(token);
 }

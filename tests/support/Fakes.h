@@ -48,9 +48,10 @@ class FakeDesktop : public platform::Desktop {
 public:
     QSize mainScreenSize() const override { return screen; }
     void bringAppToFront() override { ++broughtToFront; }
-    void activateWindow(QWidget* window) override {
+    void activateWindow(QWidget* window, const QString& activationToken = QString()) override {
         window->show();
         activated = window;
+        token = activationToken;
     }
     void setQuitOnLastWindowClosed(bool quit) override { quitOnLastWindowClosed = quit; }
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
@@ -58,6 +59,7 @@ public:
     QSize screen{1440, 900};
     int broughtToFront = 0;
     QWidget* activated = nullptr;
+    QString token; // the activation token of the last activation
     std::optional<bool> quitOnLastWindowClosed;
     std::function<void()> appearanceChanged;
 };
@@ -154,6 +156,35 @@ public:
     platform::OsVersion version{12, 6};
 };
 
+// Records the ring's notification as a notification server would show it.
+class FakeRingNotice : public platform::RingNotice {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+        bool withSnooze = false;
+    };
+    void setHandlers(Handlers newHandlers) override { handlers = std::move(newHandlers); }
+    void show(const QString& summary, const QString& body, bool withSnooze) override {
+        shown = Shown{summary, body, withSnooze};
+        ++shows;
+    }
+    void withdraw() override {
+        if (shown)
+            ++withdrawals;
+        shown.reset();
+    }
+
+    // The user clicks a button of the notification ("stop", "snooze") or the
+    // notification itself ("open", with the server's activation token).
+    void click(const QString& action, const QString& token = QString()) const;
+
+    std::optional<Shown> shown; // what is on the screen now
+    int shows = 0;              // every show, a replacement included
+    int withdrawals = 0;        // every withdrawal of a notification on the screen
+    Handlers handlers;
+};
+
 // Every fake, on one simulated time source, with a temporary home folder whose
 // preferences folder lies two levels below it, as on the real system.
 struct FakePlatform {
@@ -172,4 +203,5 @@ struct FakePlatform {
     FakeStatusItemFactory statusItems;
     FakeAudio audio;
     FakeEnvironment environment;
+    FakeRingNotice ringNotice;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QOperatingSystemVersion>
+#include <QWidget>
 
 namespace platform {
 
@@ -37,6 +38,10 @@ void bringProcessToFront() {
     // Qt has no portable call; the window activation that follows does the rest
     // on current Qt versions. An Objective-C++ file may call
     // [NSApp activateIgnoringOtherApps:YES] here.
+}
+
+void activateShownWindow(QWidget* window, const QString& /*activationToken*/) {
+    window->activateWindow();
 }
 
 // The pasteboard keeps what a program put there after it ends.

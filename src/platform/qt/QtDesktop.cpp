@@ -70,10 +70,10 @@ void QtDesktop::bringAppToFront() {
     bringProcessToFront();
 }
 
-void QtDesktop::activateWindow(QWidget* window) {
+void QtDesktop::activateWindow(QWidget* window, const QString& activationToken) {
     window->show();
     window->raise();
-    window->activateWindow();
+    activateShownWindow(window, activationToken);
 }
 
 void QtDesktop::setQuitOnLastWindowClosed(bool quit) {

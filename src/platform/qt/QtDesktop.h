@@ -44,7 +44,7 @@ public:
     QtDesktop();
     QSize mainScreenSize() const override;
     void bringAppToFront() override;
-    void activateWindow(QWidget* window) override;
+    void activateWindow(QWidget* window, const QString& activationToken = QString()) override;
     void setQuitOnLastWindowClosed(bool quit) override;
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/OsSpecific.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtRingNotice.h"
 #include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/sdl/SdlAudioOutput.h"
@@ -19,6 +20,7 @@ struct QtPlatform::Parts {
     QtStatusItemFactory statusItems;
     SdlAudioOutput audio{timers};
     std::unique_ptr<Environment> environment = createEnvironment();
+    QtRingNotice ringNotice;
 };
 
 QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
@@ -32,6 +34,7 @@ QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
     handles.statusItems = &parts->statusItems;
     handles.audio = &parts->audio;
     handles.environment = parts->environment.get();
+    handles.ringNotice = &parts->ringNotice;
 }
 
 QtPlatform::~QtPlatform() = default;

@@ -1,0 +1,376 @@
+// The ring's notification as the notification server sees it: QtRingNotice on
+// a private bus (a real dbus-daemon) against a server that records what it
+// is asked and answers as the freedesktop notification service does.
+#include "platform/linux/StartupIdTime.h"
+#include "platform/qt/QtRingNotice.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Qt's messages during a test, to check that nothing is printed.
+QStringList qtMessages;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtMessages << message;
+}
+
+// Runs in a thread of its own, as a server runs in a process of its own: the
+// program may wait for its answers.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Request {
+        QString app;
+        uint replaces = 0;
+        QString icon;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout = -1;
+    };
+
+    // What it was asked, read from the test's thread.
+    std::vector<Request> notified() const {
+        const QMutexLocker lock(&mutex);
+        return requests;
+    }
+    std::vector<uint> closed() const {
+        const QMutexLocker lock(&mutex);
+        return closes;
+    }
+    uint lastId() const {
+        const QMutexLocker lock(&mutex);
+        return numbers;
+    }
+    // A number for another program's notification.
+    uint otherNotification() {
+        const QMutexLocker lock(&mutex);
+        return ++numbers;
+    }
+    // Holds back the answers to Notify until release().
+    void holdAnswers() {
+        const QMutexLocker lock(&mutex);
+        holding = true;
+    }
+    void release(const QDBusConnection& bus) {
+        const QMutexLocker lock(&mutex);
+        holding = false;
+        for (const QDBusMessage& reply : held)
+            bus.send(reply);
+        held.clear();
+    }
+
+public Q_SLOTS:
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout, const QDBusMessage& message) {
+        const QMutexLocker lock(&mutex);
+        requests.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
+        const uint id = replaces != 0 ? replaces : ++numbers;
+        if (holding) {
+            message.setDelayedReply(true);
+            held.push_back(message.createReply(id));
+        }
+        return id;
+    }
+    void CloseNotification(uint id) {
+        const QMutexLocker lock(&mutex);
+        closes.push_back(id);
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+
+private:
+    mutable QMutex mutex;
+    std::vector<Request> requests;
+    std::vector<uint> closes;
+    uint numbers = 0;
+    bool holding = false;
+    std::vector<QDBusMessage> held;
+};
+
+class RingNoticeOnTheBus : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        folder = new QTemporaryDir;
+        // No service folders: a call to a missing server fails at once
+        // instead of starting whatever notification server is installed.
+        const QString config = folder->filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                       .arg(folder->path())
+                       .toUtf8());
+        file.close();
+        daemonProcess = new QProcess;
+        daemonProcess->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                      QStringLiteral("--print-address")});
+        if (daemonProcess->waitForReadyRead(10000))
+            address = QString::fromUtf8(daemonProcess->readLine()).trimmed();
+    }
+    static void TearDownTestSuite() {
+        if (daemonProcess) {
+            daemonProcess->terminate();
+            daemonProcess->waitForFinished(5000);
+        }
+        delete daemonProcess;
+        daemonProcess = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+
+    void SetUp() override {
+        if (address.isEmpty())
+            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+        ++round;
+        // A connection for the program and one for the server, as two processes would have.
+        clientBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("client%1").arg(round)));
+        serverBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("server%1").arg(round)));
+        ASSERT_TRUE(clientBus->isConnected());
+        ASSERT_TRUE(serverBus->isConnected());
+        qtMessages.clear();
+        previousHandler = qInstallMessageHandler(recordMessage);
+        notice.emplace(*clientBus);
+        notice->setHandlers({[this] { clicks << QStringLiteral("stop"); },
+                             [this] { clicks << QStringLiteral("snooze"); },
+                             [this](const QString& token) { clicks << QStringLiteral("open ") + token; }});
+    }
+    void TearDown() override {
+        if (address.isEmpty())
+            return;
+        notice.reset();
+        qInstallMessageHandler(previousHandler);
+        if (serving) {
+            serverBus->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+            serverBus->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        }
+        serverThread.quit();
+        serverThread.wait();
+        QDBusConnection::disconnectFromBus(clientBus->name());
+        QDBusConnection::disconnectFromBus(serverBus->name());
+    }
+
+    void serve() {
+        server.moveToThread(&serverThread);
+        serverThread.start();
+        ASSERT_TRUE(serverBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                              QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(serverBus->registerService(QStringLiteral("org.freedesktop.Notifications")));
+        serving = true;
+    }
+
+    // The bus daemon is another process: wait (briefly) for its messages.
+    static bool eventually(const std::function<bool()>& condition) {
+        QDeadlineTimer deadline(5000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(2);
+        }
+        return true;
+    }
+    // Lets whatever is under way arrive, for checks that nothing happened.
+    void settle() {
+        QDBusMessage ping =
+            QDBusMessage::createMethodCall(serverBus->baseService(), QStringLiteral("/"),
+                                           QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        clientBus->call(ping);
+        QTest::qWait(20);
+    }
+
+    void emitSignal(const QString& name, const QVariantList& arguments) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"), name);
+        signal.setArguments(arguments);
+        serverBus->send(signal);
+    }
+
+    // Shows the notification and waits until the server has it; its number.
+    uint shown(bool withSnooze = true) {
+        const size_t before = server.notified().size();
+        notice->show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), withSnooze);
+        EXPECT_TRUE(eventually([&] { return server.notified().size() > before; }));
+        settle(); // and its answer has come back
+        return server.lastId();
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline QProcess* daemonProcess = nullptr;
+    static inline QString address;
+    static inline int round = 0;
+
+    std::optional<QDBusConnection> clientBus, serverBus;
+    QThread serverThread;
+    NotificationServer server;
+    bool serving = false;
+    std::optional<platform::QtRingNotice> notice;
+    QStringList clicks;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+TEST_F(RingNoticeOnTheBus, IsACriticalNotificationWithTheDialogsButtons) {
+    serve();
+    for (const bool withSnooze : {true, false}) {
+        shown(withSnooze);
+        const std::vector<NotificationServer::Request> notified = server.notified();
+        ASSERT_FALSE(notified.empty());
+        const NotificationServer::Request& n = notified.back();
+        EXPECT_EQ(n.app, QStringLiteral("Tockwell"));
+        EXPECT_EQ(n.icon, QStringLiteral("tockwell"));
+        EXPECT_EQ(n.summary, QStringLiteral("Alarm 07:30"));
+        EXPECT_EQ(n.body, QStringLiteral("Body"));
+        QStringList actions{"default", "Show", "stop", "Stop"};
+        if (withSnooze)
+            actions << "snooze"
+                    << "Snooze";
+        EXPECT_EQ(n.actions, actions) << withSnooze;
+        // Critical urgency is a byte 2; it makes servers show it over full-screen programs.
+        EXPECT_EQ(n.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+        EXPECT_EQ(n.hints.value(QStringLiteral("urgency")).toInt(), 2);
+        EXPECT_EQ(n.timeout, 0);
+        const size_t closes = server.closed().size();
+        notice->withdraw();
+        ASSERT_TRUE(eventually([&] { return server.closed().size() > closes; }));
+        EXPECT_EQ(server.closed().back(), server.lastId());
+    }
+}
+
+// A second ring replaces the notification, even when it comes before the
+// server has answered the first: never two notifications of one ring.
+TEST_F(RingNoticeOnTheBus, ASecondShowReplacesTheFirst) {
+    serve();
+    server.holdAnswers();
+    notice->show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
+    notice->show(QStringLiteral("Alarm 07:45"), QStringLiteral("Body"), false);
+    ASSERT_TRUE(eventually([&] { return server.notified().size() == 1; }));
+    settle();
+    EXPECT_EQ(server.notified().size(), 1u) << "the second waits for the answer to the first";
+    server.release(*serverBus);
+    ASSERT_TRUE(eventually([&] { return server.notified().size() == 2; }));
+    const std::vector<NotificationServer::Request> notified = server.notified();
+    EXPECT_EQ(notified[0].replaces, 0u);
+    EXPECT_EQ(notified[1].replaces, server.lastId());
+    EXPECT_EQ(notified[1].summary, QStringLiteral("Alarm 07:45"));
+    EXPECT_EQ(server.lastId(), 1u);
+}
+
+// Clicks reach the program only for its own notification and for buttons it
+// offered; the activation token that comes just before a click goes with it.
+TEST_F(RingNoticeOnTheBus, ClicksOnItsOwnButtonsReachTheProgram) {
+    serve();
+    const uint other = server.otherNotification();
+    const uint ours = shown(false);
+    ASSERT_NE(ours, other);
+    emitSignal(QStringLiteral("ActionInvoked"), {other, QStringLiteral("stop")});
+    emitSignal(QStringLiteral("ActionInvoked"), {ours, QStringLiteral("snooze")}); // not offered
+    emitSignal(QStringLiteral("ActivationToken"), {ours, QStringLiteral("kwin-1-host-_TIME4321")});
+    emitSignal(QStringLiteral("ActionInvoked"), {ours, QStringLiteral("default")});
+    emitSignal(QStringLiteral("ActionInvoked"), {ours, QStringLiteral("default")});
+    emitSignal(QStringLiteral("ActionInvoked"), {ours, QStringLiteral("stop")});
+    ASSERT_TRUE(eventually([&] { return clicks.size() == 3; })) << clicks.join(QLatin1Char('|')).toStdString();
+    settle();
+    EXPECT_EQ(clicks, (QStringList{"open kwin-1-host-_TIME4321", "open ", "stop"}));
+
+    clicks.clear();
+    shown(true);
+    emitSignal(QStringLiteral("ActionInvoked"), {ours, QStringLiteral("snooze")});
+    ASSERT_TRUE(eventually([&] { return !clicks.isEmpty(); }));
+    EXPECT_EQ(clicks, QStringList{"snooze"});
+}
+
+// The user dismissing the notification leaves the ring alone, and the
+// program does not close it again; a withdrawn one takes no more clicks.
+TEST_F(RingNoticeOnTheBus, DismissedOrWithdrawnItTakesNoClicks) {
+    serve();
+    const uint first = shown();
+    emitSignal(QStringLiteral("NotificationClosed"), {first, 2u});
+    settle();
+    notice->withdraw();
+    emitSignal(QStringLiteral("ActionInvoked"), {first, QStringLiteral("stop")});
+    settle();
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_TRUE(server.closed().empty());
+
+    const uint second = shown();
+    notice->withdraw();
+    emitSignal(QStringLiteral("ActionInvoked"), {second, QStringLiteral("stop")});
+    ASSERT_TRUE(eventually([&] { return !server.closed().empty(); }));
+    settle();
+    EXPECT_EQ(server.closed(), std::vector<uint>{second});
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+// Withdrawn before the server answered: closed as soon as its number comes.
+TEST_F(RingNoticeOnTheBus, AWithdrawalBeforeTheAnswerClosesItWhenTheAnswerComes) {
+    serve();
+    server.holdAnswers();
+    notice->show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
+    ASSERT_TRUE(eventually([&] { return server.notified().size() == 1; }));
+    notice->withdraw();
+    server.release(*serverBus);
+    ASSERT_TRUE(eventually([&] { return !server.closed().empty(); }));
+    EXPECT_EQ(server.closed(), std::vector<uint>{server.lastId()});
+}
+
+// The process ends right after the platform is gone: a notification still
+// shown has been closed by then, not just asked to be.
+TEST_F(RingNoticeOnTheBus, IsClosedBeforeTheProgramEnds) {
+    serve();
+    const uint id = shown();
+    notice.reset();
+    EXPECT_EQ(server.closed(), std::vector<uint>{id});
+}
+
+// Without a notification server, or without a bus at all, the ring goes on
+// as before: nothing happens and nothing is printed.
+TEST_F(RingNoticeOnTheBus, WithoutAServerNothingHappensAndNothingIsPrinted) {
+    notice->show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
+    settle();
+    notice->withdraw();
+    settle();
+
+    platform::QtRingNotice busless(QDBusConnection(QStringLiteral("no such connection")));
+    busless.show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
+    busless.withdraw();
+    EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+TEST(StartupIdTime, IsTheTimeAtTheEndOfAnX11StartupId) {
+    const std::pair<const char*, std::optional<quint32>> cases[] = {
+        {"plasmashell-1234-host-_TIME98765", 98765u},
+        {"xdg-1_TIME4294967295", 4294967295u},
+        {"_TIME4294967296", std::nullopt}, // beyond 32 bits
+        {"kwin_TIME0", std::nullopt},      // 0: do not activate
+        {"_TIME12x", std::nullopt},
+        {"_TIME", std::nullopt},
+        {"a8f4c0e2-5b71-4d39-9e0f-1c2b3a4d5e6f", std::nullopt}, // a Wayland token
+        {"", std::nullopt},
+    };
+    for (const auto& [id, time] : cases)
+        EXPECT_EQ(platform::timeOfStartupId(QString::fromLatin1(id)), time) << id;
+}
+
+} // namespace
+
+#include "ring_notice_dbus_test.moc"
