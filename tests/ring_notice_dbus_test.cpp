@@ -236,7 +236,7 @@ TEST_F(RingNoticeOnTheBus, IsACriticalNotificationWithTheDialogsButtons) {
         ASSERT_FALSE(notified.empty());
         const NotificationServer::Request& n = notified.back();
         EXPECT_EQ(n.app, QStringLiteral("Tockwell"));
-        EXPECT_EQ(n.icon, QStringLiteral("tockwell"));
+        EXPECT_EQ(n.icon, QStringLiteral("org.tockwell.Tockwell"));
         EXPECT_EQ(n.summary, QStringLiteral("Alarm 07:30"));
         EXPECT_EQ(n.body, QStringLiteral("Body"));
         QStringList actions{"default", "Show", "stop", "Stop"};

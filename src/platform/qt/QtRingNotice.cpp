@@ -77,12 +77,13 @@ void QtRingNotice::notify() {
         actions << snoozeKey << QStringLiteral("Snooze");
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(2))}, // critical: shown over full-screen programs
-        {QStringLiteral("desktop-entry"), QStringLiteral("tockwell")},
+        {QStringLiteral("desktop-entry"), QStringLiteral("org.tockwell.Tockwell")},
         {QStringLiteral("suppress-sound"), true}, // the alarm sounds already
     };
     QDBusMessage call = callOf(QStringLiteral("Notify"));
-    call << QStringLiteral("Tockwell") << shownId << QStringLiteral("tockwell") << wanted->summary << wanted->body
-         << actions << hints << qint32(0); // 0: it stays until the ring ends
+    // The icon by its installed name, as the desktop entry names it.
+    call << QStringLiteral("Tockwell") << shownId << QStringLiteral("org.tockwell.Tockwell") << wanted->summary
+         << wanted->body << actions << hints << qint32(0); // 0: it stays until the ring ends
     notifying = true;
     changedMeanwhile = false;
     const bool withSnooze = wanted->withSnooze;
