@@ -98,7 +98,7 @@ ring1_ms=$e2e_seen_ms
 dialog=$(hex "$e2e_window")
 e2e_log "ring 1: the dialog appeared at about $(e2e_fake_text "$ring1_ms")"
 e2e_until 3 notifications_shown 1 || e2e_fail "no notification is shown at the ring"
-expect_request app=Tockwell icon=tockwell "summary=Alarm 07:30" urgency=2 timeout=0 replaces=0 \
+expect_request app=Tockwell icon=org.tockwell.Tockwell "summary=Alarm 07:30" urgency=2 timeout=0 replaces=0 \
     actions=default,Show,stop,Stop,snooze,Snooze
 e2e_log "ring 1: the notification \"Alarm 07:30\" is shown, critical, with Stop and Snooze"
 
