@@ -3,6 +3,7 @@
 #include "core/CommandLine.h"
 #include "core/EntryGuard.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/SessionInstance.h"
 #include "platform/qt/TerminationSignals.h"
 
 #include <QSessionManager>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     if (const auto exit = commandline::rejectUnknown(QCoreApplication::arguments(), err))
         return int(*exit);
+    // A second start in the same session hands over to the first and ends.
+    platform::SessionInstance instance;
+    if (instance.claim() == platform::SessionInstance::Claim::HandedOver)
+        return 0;
     platform::QtPlatform platform;
     App app(platform.bundle());
 
@@ -45,6 +50,10 @@ int main(int argc, char** argv) {
         });
     });
     // The open event comes once the event loop runs.
-    QTimer::singleShot(0, &application, [&app] { runEntry("Application.Open%void()", [&app] { app.Event_Open(); }); });
+    QTimer::singleShot(0, &application, [&app, &instance] {
+        runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
+        // From now on a later start brings up the settings window, as the tray menu's first entry does.
+        instance.setShowRequested([&app] { runEntry("Application.Reopen%void()", [&app] { app.App4MenuHandle(0); }); });
+    });
     return application.exec();
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// One alarm clock per user session: two would show two icons, ring together
+// and overwrite each other's preferences. The first start claims the session;
+// a later one hands over to it (the running one brings up its settings
+// window) and ends.
+//
+// Where there is a session bus the claim is the bus name below, which the bus
+// frees when its owner ends however it ends. Without one it is a lock file and
+// a local socket in the user's runtime folder, named after the display; a
+// lock left by a killed process is recognised by its process id and taken over.
+class SessionInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.tockwell.Tockwell")
+public:
+    static constexpr const char* busName = "org.tockwell.Tockwell";
+    static constexpr const char* objectPath = "/org/tockwell/Tockwell";
+
+    // `runtimeFolder` and `display` name the fallback's files; empty: the
+    // user's runtime folder and this session's display.
+    explicit SessionInstance(QString runtimeFolder = {}, QString display = {});
+    ~SessionInstance() override;
+
+    enum class Claim { First, HandedOver };
+    // Claims the session. HandedOver: another instance holds it and has been
+    // asked to show itself; this process should end.
+    Claim claim();
+
+    // What to do when a later start hands over to this one.
+    void setShowRequested(std::function<void()> callback) { showRequested = std::move(callback); }
+
+    // Which way the claim went, for tests: "bus", "lock" or "" (none).
+    QString mechanism() const { return via; }
+
+public Q_SLOTS:
+    // Called over the bus by a later start.
+    Q_SCRIPTABLE void Show();
+
+private:
+    std::optional<Claim> claimBus();
+    Claim claimLock();
+    bool listen(const QString& pipePath);
+    void answerPipe();
+
+    QString runtimeFolder;
+    QString display;
+    QString via;
+    std::unique_ptr<QLockFile> lock;
+    int pipeReader = -1;
+    int pipeKeeper = -1; // a writer of our own, so the pipe never reads as ended
+    std::unique_ptr<QSocketNotifier> pipeNotifier;
+    QByteArray pipeInput;
+    std::function<void()> showRequested;
+};
+
+} // namespace platform
