@@ -6,7 +6,7 @@
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/Application.h"
-#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtTimer.h"
 #include "support/Fakes.h"
 

@@ -8,11 +8,24 @@ include(GNUInstallDirs)
 # and the manual page, the last two compressed as Debian's tools expect.
 set(TOCKWELL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tockwell)
 set(tockwell_packaging ${CMAKE_BINARY_DIR}/packaging)
-foreach(plain changelog tockwell.1)
-  add_custom_command(OUTPUT ${tockwell_packaging}/${plain}.gz
+# The manual page names the version, taken from the project like everything else.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell.1.in ${tockwell_packaging}/tockwell.1 @ONLY)
+# The changelog and the metainfo list every release; their newest must be this one.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog tockwell_newest LIMIT_COUNT 1)
+if(NOT tockwell_newest MATCHES "^tockwell \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog must begin with the release ${PROJECT_VERSION}: ${tockwell_newest}")
+endif()
+file(READ ${CMAKE_SOURCE_DIR}/packaging/org.tockwell.Tockwell.metainfo.xml tockwell_metainfo)
+string(REGEX MATCH "<release version=\"[^\"]*\"" tockwell_newest "${tockwell_metainfo}")
+if(NOT tockwell_newest STREQUAL "<release version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "the metainfo's first release must be ${PROJECT_VERSION}: ${tockwell_newest}")
+endif()
+foreach(doc ${CMAKE_SOURCE_DIR}/packaging/changelog ${tockwell_packaging}/tockwell.1)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${tockwell_packaging}/${name}.gz
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${tockwell_packaging}
-                     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/${plain} > ${tockwell_packaging}/${plain}.gz
-                     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${plain}
+                     COMMAND gzip -9n -c ${doc} > ${tockwell_packaging}/${name}.gz
+                     DEPENDS ${doc}
                      VERBATIM)
 endforeach()
 add_custom_target(tockwell_docs ALL DEPENDS ${tockwell_packaging}/changelog.gz ${tockwell_packaging}/tockwell.1.gz)

@@ -1,5 +1,6 @@
 # Shared by ./run and ./test: install what is missing, configure and build.
-# Sourced, not run; expects the package list in $packages.
+# Sourced, not run; expects the package list in $packages and what to build
+# in $cmake_args.
 
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,9 +29,9 @@ fi
 # Configure again only when the build folder is new or was set up for other
 # options or packages (./run leaves out the test tools that ./test installs).
 build=${TOCKWELL_BUILD_DIR:-build}
-settings="${TOCKWELL_CMAKE_ARGS:-} ${packages[*]}"
+settings="${cmake_args[*]} ${TOCKWELL_CMAKE_ARGS:-} ${packages[*]}"
 if [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.tockwell-settings" 2>/dev/null)" != "$settings" ]; then
     # shellcheck disable=SC2086
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TOCKWELL_CMAKE_ARGS:-}
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" ${TOCKWELL_CMAKE_ARGS:-}
     echo "$settings" >"$build/.tockwell-settings"
 fi

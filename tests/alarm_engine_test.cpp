@@ -4,8 +4,8 @@
 
 #include "alarm/SoundCatalogue.h"
 #include "alarm/Timer1.h"
-#include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/LineBreakLabel.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "support/AlarmFixture.h"
 
 #include "alarm/Timer1.h"
-#include "platform/qt/LineBreakLabel.h"
+#include "windows/LineBreakLabel.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 // The About window: where it opens, its text and links, and the many ways it closes.
 #include "support/AppFixture.h"
 
-#include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/LineBreakLabel.h"
 #include "windows/WindowAbout.h"
 
 #include <QApplication>

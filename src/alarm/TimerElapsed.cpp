@@ -4,8 +4,8 @@
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
-#include "platform/qt/FitFont.h"
-#include "platform/qt/LineBreakLabel.h"
+#include "windows/FitFont.h"
+#include "windows/LineBreakLabel.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "core/EntryGuard.h"
-#include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/LineBreakLabel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -24,6 +25,19 @@ public:
     virtual void setQuitOnLastWindowClosed(bool quit) = 0;
     // Called when the desktop's light/dark appearance or palette changes.
     virtual void setAppearanceChanged(std::function<void()> callback) = 0;
+};
+
+// This process: how it ends, and waiting in it.
+class ProcessControl {
+public:
+    virtual ~ProcessControl() = default;
+    // Ends the process at once with `code`; nothing else runs. The real
+    // implementation does not return; a test fake records the code and returns.
+    virtual void exit(int code) = 0;
+    // Asks the event loop to quit, which runs the orderly shutdown.
+    virtual void quit() = 0;
+    // Blocks the calling thread for `seconds`.
+    virtual void pause(double seconds) = 0;
 };
 
 } // namespace platform

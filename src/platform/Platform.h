@@ -1,11 +1,9 @@
 #pragma once
 
 #include "platform/Audio.h"
-#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
-#include "platform/Process.h"
 #include "platform/RingNotice.h"
 #include "platform/StatusItem.h"
 #include "platform/Timer.h"

@@ -1,11 +1,23 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
 
 namespace platform {
+
+// Time as the program sees it: the wall clock and timers. Tests replace both
+// by the simulated time source, so nothing in the program may read the system
+// clock or start a timer any other way.
+
+// The local wall clock.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Current local date and time.
+    virtual QDateTime now() const = 0;
+};
 
 // A timer whose action runs on the user-interface thread.
 //
@@ -28,6 +40,15 @@ public:
     virtual void reset() = 0;
     virtual void setAction(std::function<void()> action) = 0;
 };
+
+// Milliseconds from wall-clock millisecond `msecOfSecond` until just after the
+// second boundary that ends a period of `periodMs` (a whole number of seconds).
+// Ticks land a little after the boundary, so that a timer that fires a little
+// early still reads the new second.
+constexpr qint64 delayToSecondBoundary(qint64 periodMs, qint64 msecOfSecond) {
+    constexpr qint64 boundarySlackMs = 2;
+    return periodMs - msecOfSecond + boundarySlackMs;
+}
 
 class TimerFactory {
 public:

@@ -1,6 +1,6 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
-#include "platform/qt/WholeFile.h"
+#include "platform/WholeFile.h"
 #include "prefs/PrefsFormat.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
+#include "platform/WholeFile.h"
 #include "prefs/PrefsFormat.h"
-#include "platform/qt/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 #include "core/EntryGuard.h"
 #include "core/Version.h"
 #include "platform/OsSpecific.h"
-#include "platform/qt/FitFont.h"
-#include "platform/qt/LineBreakLabel.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/FitFont.h"
+#include "windows/LineBreakLabel.h"
 #include "windows/WindowParts.h"
 
 #include <QCloseEvent>

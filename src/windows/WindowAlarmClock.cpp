@@ -4,8 +4,8 @@
 #include "core/EntryGuard.h"
 #include "core/TextForms.h"
 #include "core/Version.h"
-#include "platform/qt/FitFont.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/FitFont.h"
 #include "windows/MenuFinder.h"
 #include "windows/WindowParts.h"
 

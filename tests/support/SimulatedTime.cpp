@@ -1,7 +1,5 @@
 #include "support/SimulatedTime.h"
 
-#include "platform/qt/QtTimer.h"
-
 #include <limits>
 
 class SimulatedTime::FakeTimer : public platform::Timer {

@@ -56,36 +56,6 @@ void registerTypes() {
     (void)registered;
 }
 
-QDBusArgument& operator<<(QDBusArgument& arg, const IconPixmap& value) {
-    arg.beginStructure();
-    arg << value.width << value.height << value.bytes;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, IconPixmap& value) {
-    arg.beginStructure();
-    arg >> value.width >> value.height >> value.bytes;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const ItemToolTip& value) {
-    arg.beginStructure();
-    arg << value.iconName << value.icons << value.title << value.description;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, ItemToolTip& value) {
-    arg.beginStructure();
-    arg >> value.iconName >> value.icons >> value.title >> value.description;
-    arg.endStructure();
-    return arg;
-}
-
-// The children are variants, each holding a whole layout item: the type is
-// recursive, and D-Bus has no other way to say so.
 QDBusArgument& operator<<(QDBusArgument& arg, const MenuLayoutItem& value) {
     arg.beginStructure();
     arg << value.id << value.properties;
@@ -110,48 +80,6 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, MenuLayoutItem& value)
         value.children.append(item);
     }
     arg.endArray();
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuItemProperties& value) {
-    arg.beginStructure();
-    arg << value.id << value.properties;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemProperties& value) {
-    arg.beginStructure();
-    arg >> value.id >> value.properties;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuItemKeys& value) {
-    arg.beginStructure();
-    arg << value.id << value.names;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemKeys& value) {
-    arg.beginStructure();
-    arg >> value.id >> value.names;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuEvent& value) {
-    arg.beginStructure();
-    arg << value.id << value.eventId << value.data << value.timestamp;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuEvent& value) {
-    arg.beginStructure();
-    arg >> value.id >> value.eventId >> value.data >> value.timestamp;
     arg.endStructure();
     return arg;
 }

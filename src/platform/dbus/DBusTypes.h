@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <tuple>
+
 namespace platform::dbus {
 
 // One size of an icon: ARGB32 pixels in network byte order, "(iiay)".
@@ -19,6 +21,7 @@ struct IconPixmap {
     int width = 0;
     int height = 0;
     QByteArray bytes;
+    template <typename Self> static auto fields(Self& s) { return std::tie(s.width, s.height, s.bytes); }
 };
 using IconPixmapList = QList<IconPixmap>;
 
@@ -33,6 +36,9 @@ struct ItemToolTip {
     IconPixmapList icons;
     QString title;
     QString description;
+    template <typename Self> static auto fields(Self& s) {
+        return std::tie(s.iconName, s.icons, s.title, s.description);
+    }
 };
 
 // A menu entry and, to the depth asked for, the entries below it: "(ia{sv}av)".
@@ -46,6 +52,7 @@ struct MenuLayoutItem {
 struct MenuItemProperties {
     int id = 0;
     QVariantMap properties;
+    template <typename Self> static auto fields(Self& s) { return std::tie(s.id, s.properties); }
 };
 using MenuItemPropertiesList = QList<MenuItemProperties>;
 
@@ -53,6 +60,7 @@ using MenuItemPropertiesList = QList<MenuItemProperties>;
 struct MenuItemKeys {
     int id = 0;
     QStringList names;
+    template <typename Self> static auto fields(Self& s) { return std::tie(s.id, s.names); }
 };
 using MenuItemKeysList = QList<MenuItemKeys>;
 
@@ -62,24 +70,37 @@ struct MenuEvent {
     QString eventId;
     QDBusVariant data;
     uint timestamp = 0;
+    template <typename Self> static auto fields(Self& s) { return std::tie(s.id, s.eventId, s.data, s.timestamp); }
 };
 using MenuEventList = QList<MenuEvent>;
 
 // Makes the types known to QtDBus; call before exporting or reading them.
 void registerTypes();
 
-QDBusArgument& operator<<(QDBusArgument& arg, const IconPixmap& value);
-const QDBusArgument& operator>>(const QDBusArgument& arg, IconPixmap& value);
-QDBusArgument& operator<<(QDBusArgument& arg, const ItemToolTip& value);
-const QDBusArgument& operator>>(const QDBusArgument& arg, ItemToolTip& value);
+// A structure with fields() goes over the wire as those fields, in order.
+template <typename T>
+concept FieldStructure = requires(T& value) {
+    T::fields(value);
+};
+
+template <FieldStructure T> QDBusArgument& operator<<(QDBusArgument& arg, const T& value) {
+    arg.beginStructure();
+    std::apply([&arg](const auto&... field) { (arg << ... << field); }, T::fields(value));
+    arg.endStructure();
+    return arg;
+}
+
+template <FieldStructure T> const QDBusArgument& operator>>(const QDBusArgument& arg, T& value) {
+    arg.beginStructure();
+    std::apply([&arg](auto&... field) { (arg >> ... >> field); }, T::fields(value));
+    arg.endStructure();
+    return arg;
+}
+
+// A layout item's children are variants, each holding a whole layout item:
+// the type is recursive, and D-Bus has no other way to say so.
 QDBusArgument& operator<<(QDBusArgument& arg, const MenuLayoutItem& value);
 const QDBusArgument& operator>>(const QDBusArgument& arg, MenuLayoutItem& value);
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuItemProperties& value);
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemProperties& value);
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuItemKeys& value);
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuItemKeys& value);
-QDBusArgument& operator<<(QDBusArgument& arg, const MenuEvent& value);
-const QDBusArgument& operator>>(const QDBusArgument& arg, MenuEvent& value);
 
 } // namespace platform::dbus
 

@@ -1,4 +1,5 @@
-// Built only on macOS (CMake picks this folder there instead of linux/).
+// Built only on macOS: CMake compiles this folder there instead of linux/,
+// so a Linux build never sees it. Check a change here on a Mac.
 #include "platform/OsSpecific.h"
 
 #include <QCoreApplication>

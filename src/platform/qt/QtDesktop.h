@@ -1,42 +1,10 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/Process.h"
 
 #include <QObject>
 
 namespace platform {
-
-class QtClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class QtMessageBox : public MessageBox {
-public:
-    void show(const QString& text) override;
-};
-
-class QtClipboard : public Clipboard {
-public:
-    void setText(const QString& text) override;
-    QString text() const override;
-    void keepAfterExit() override;
-};
-
-class QtUrlOpener : public UrlOpener {
-public:
-    void open(const QString& address) override;
-};
-
-class QtProcess : public ProcessControl {
-public:
-    [[noreturn]] void exit(int code) override;
-    void quit() override;
-    void pause(double seconds) override;
-};
 
 class QtDesktop : public QObject, public Desktop {
     Q_OBJECT

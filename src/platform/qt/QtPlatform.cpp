@@ -1,10 +1,15 @@
 #include "platform/qt/QtPlatform.h"
 
 #include "platform/OsSpecific.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtProcess.h"
 #include "platform/qt/QtRingNotice.h"
 #include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/sdl/SdlAudioOutput.h"
 
 namespace platform {

@@ -8,15 +8,8 @@
 namespace platform {
 
 namespace {
-// Ticks land this long after the second boundary, so that a timer that fires
-// a little early still reads the new second.
-constexpr qint64 boundarySlackMs = 2;
 constexpr qint64 maxTimerMs = 0x7fffffff;
 } // namespace
-
-qint64 delayToSecondBoundary(qint64 periodMs, qint64 msecOfSecond) {
-    return periodMs - msecOfSecond + boundarySlackMs;
-}
 
 QtTimer::QtTimer() : timer(new QTimer) {
     timer->setSingleShot(true);

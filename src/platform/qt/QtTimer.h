@@ -40,8 +40,4 @@ public:
     std::unique_ptr<Timer> createTimer() override { return std::make_unique<QtTimer>(); }
 };
 
-// Milliseconds from wall-clock millisecond `msecOfSecond` until just after the
-// second boundary that ends a period of `periodMs` (a whole number of seconds).
-qint64 delayToSecondBoundary(qint64 periodMs, qint64 msecOfSecond);
-
 } // namespace platform

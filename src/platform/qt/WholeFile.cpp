@@ -1,4 +1,4 @@
-#include "platform/qt/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include "core/Errors.h"
 

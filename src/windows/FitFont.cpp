@@ -1,4 +1,4 @@
-#include "platform/qt/FitFont.h"
+#include "windows/FitFont.h"
 
 #include <QFontMetrics>
 #include <QLabel>

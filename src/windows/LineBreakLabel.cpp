@@ -1,4 +1,4 @@
-#include "platform/qt/LineBreakLabel.h"
+#include "windows/LineBreakLabel.h"
 
 LineBreakLabel::LineBreakLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
