@@ -49,9 +49,11 @@ sanitized=$(ldd "$e2e_program" 2>/dev/null | grep -c libasan)
 session_notifications || e2e_fail "the notification server did not start"
 e2e_record_start
 e2e_write_prefs 07:30 Siren 1
-# The snoozed ring comes after a jump of the clock, not a minute later.
+# A minute for the steps before the ring, ample on a busy machine; the clock
+# is set forward to just before the ring once they are done, and again to
+# just before the snoozed ring.
 e2e_clock_jumps=1
-e2e_start_program "2024-03-05 07:29:32"
+e2e_start_program "2024-03-05 07:29:00"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 
 # ---- The tray starts after the program.
@@ -118,6 +120,10 @@ e2e_wait_tray_icon 10 "the restarted tray"
 shows_armed() { [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]; }
 e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture than the program put up"
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
+if (($(e2e_now_ms) < alarm_ms - 4000)); then
+    e2e_jump_clock "2024-03-05 07:29:57"
+    alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+fi
 
 # ---- The ring at the alarm second.
 # On Wayland the first window the program shows waits for Qt to set up EGL
@@ -233,22 +239,25 @@ second_of() { echo $((($1 + e2e_offset_ms) / 1000 * 1000)); } # real_ms: its sec
 due_first=$(($(second_of "$snooze_ms") + 60000)) due_last=$(($(second_of "$snoozed_ms") + 60000))
 e2e_jump_clock "@$(((due_first - 3000) / 1000))"
 due_first_ms=$((due_first - e2e_offset_ms)) due_last_ms=$((due_last - e2e_offset_ms))
-e2e_until $(((due_last_ms - $(e2e_now_ms)) / 1000 + 8)) notifications_shown 1 ||
+# The notification follows the ring's tick at once; the dialog's bound covers it.
+allowed_ms=$((late_ms + 2000))
+e2e_until $(((due_last_ms + allowed_ms - $(e2e_now_ms)) / 1000 + 1)) notifications_shown 1 ||
     e2e_fail "no notification of the snoozed ring"
 ring2_ms=$(e2e_now_ms)
 ((ring2_ms >= due_first_ms - e2e_ring_early_ms)) || e2e_fail "the snoozed ring came $((due_first_ms - ring2_ms)) ms early"
-allowed_ms=$((late_ms + 2000))
 ((ring2_ms <= due_last_ms + allowed_ms)) || e2e_fail "the snoozed ring came $((ring2_ms - due_last_ms)) ms late"
 expect_notification "^Alarm ($(date -d "@$((due_first / 1000))" +%T)|$(date -d "@$((due_last / 1000))" +%T))\$" \
     "the snoozed ring"
 covers_screen || e2e_fail "the full-screen program left full screen at the ring"
 if [ "$host" = sway ]; then
-    # sway maps a window of another program behind a full-screen one and
-    # keeps the keyboard there, activation asked for or not: the notification
-    # is what the user sees.
+    # sway keeps a new window of another program behind a full-screen one,
+    # and the keyboard where it was: the notification is what the user sees.
+    # What sway did with the dialog is told, not held against the program.
     state=$("${session_run[@]}" swaymsg -t get_tree |
-        jq -r '.. | objects | select(.name? == "(Timer elapsed)") | "visible \(.visible), focused \(.focused)"')
-    e2e_log "the snoozed ring: the dialog is there (${state:-not at all}); the keyboard stays with the full-screen program"
+        jq -r '.. | objects | select(.name? == "(Timer elapsed)") | "visible \(.visible), focused \(.focused), urgent \(.urgent)"')
+    keyboard="the ringing dialog"
+    fullscreen_active && keyboard="the full-screen program"
+    e2e_log "the snoozed ring: the dialog is there (${state:-not yet}); the keyboard is with $keyboard"
 else
     # On X11 the dialog comes in front of the full-screen program and takes the keyboard.
     e2e_until 5 dialog_open || e2e_fail "no ringing dialog at the snoozed ring"
