@@ -120,8 +120,8 @@ e2e_wait_tray_icon 10 "the restarted tray"
 shows_armed() { [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]; }
 e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture than the program put up"
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
-if (($(e2e_now_ms) < alarm_ms - 4000)); then
-    e2e_jump_clock "2024-03-05 07:29:57"
+if (($(e2e_now_ms) < alarm_ms - 6000)); then
+    e2e_jump_clock "2024-03-05 07:29:56"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 fi
 
@@ -143,12 +143,18 @@ if [ "$host" = sway ]; then
     e2e_events_pid=$!
 fi
 dialog_shown() { [[ $'\n'$(session_windows)$'\n' == *$' (Timer elapsed)\n'* ]]; }
-until dialog_shown; do
-    (($(e2e_now_ms) < alarm_ms + late_ms + 2000)) || e2e_fail "no ringing dialog within $(((late_ms + 2000) / 1000)) s of the alarm second"
+# The dialog came during the poll that found it: its start is the time
+# taken, as e2e_wait_window takes it. Listing every window of the program
+# with its geometry takes half a second and more on a busy machine, so X11
+# asks for the dialog's name alone.
+[ "$host" = sway ] || dialog_shown() { [ -n "$(e2e_find_window '^\(Timer elapsed\)$')" ]; }
+while :; do
+    ring_ms=$(e2e_now_ms)
+    dialog_shown && break
+    ((ring_ms < alarm_ms + late_ms + 2000)) || e2e_fail "no ringing dialog within $(((late_ms + 2000) / 1000)) s of the alarm second"
     e2e_running || e2e_fail "the program ended while waiting for the ring"
     sleep 0.05
 done
-ring_ms=$(e2e_now_ms)
 if [ "$host" = sway ]; then
     kill "$e2e_events_pid" 2>/dev/null
     mapped_ms=$(awk '/"change": "new"/ && /"app_id": "org.tockwell.Tockwell"/ { print $1; exit }' "$e2e_dir/window-events.txt")
@@ -237,7 +243,7 @@ e2e_log "another program is in full screen, with the keyboard"
 # the moment Snooze was picked. The clock is set forward to just before it.
 second_of() { echo $((($1 + e2e_offset_ms) / 1000 * 1000)); } # real_ms: its second on the program's clock
 due_first=$(($(second_of "$snooze_ms") + 60000)) due_last=$(($(second_of "$snoozed_ms") + 60000))
-e2e_jump_clock "@$(((due_first - 3000) / 1000))"
+e2e_jump_clock "@$(((due_first - 5000) / 1000))"
 due_first_ms=$((due_first - e2e_offset_ms)) due_last_ms=$((due_last - e2e_offset_ms))
 # The notification follows the ring's tick at once; the dialog's bound covers it.
 allowed_ms=$((late_ms + 2000))

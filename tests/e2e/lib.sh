@@ -260,11 +260,12 @@ e2e_start_program() { # [fake [speed]]
 
 # Sets the program's clock (started at speed 1 with e2e_clock_jumps=1) so
 # that it reads `fake` now, as when the clock is set by hand or by the
-# network. The program sees the new time within a second; returns after that.
+# network. libfaketime reads the file again one to two seconds later (seen
+# here: up to 1.85 s); returns once the program has the new time.
 e2e_jump_clock() { # fake
     local offset=$(($(date -d "$1" +%s) - $(e2e_now_ms) / 1000))
     printf '%+d\n' "$offset" >"$e2e_clock_file"
-    e2e_sleep 1.1
+    e2e_sleep 2.2
     e2e_offset_ms=$((offset * 1000))
     e2e_log "the program's clock jumped to $(e2e_fake_text "$(e2e_now_ms)")"
 }
