@@ -239,7 +239,7 @@ e2e_start_program() { # [fake [speed]]
             e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
             local clock=(FAKETIME="$(printf '%+d' "$offset")")
             if [ "${e2e_clock_jumps:-0}" = 1 ]; then
-                # Read from a file, again each second, so that e2e_jump_clock can move it.
+                # Read from a file, again every second or two, so that e2e_jump_clock can move it.
                 e2e_clock_file=$SESSION_DIR/faketime
                 printf '%+d\n' "$offset" >"$e2e_clock_file"
                 chmod 644 "$e2e_clock_file"
@@ -264,7 +264,10 @@ e2e_start_program() { # [fake [speed]]
 # here: up to 1.85 s); returns once the program has the new time.
 e2e_jump_clock() { # fake
     local offset=$(($(date -d "$1" +%s) - $(e2e_now_ms) / 1000))
-    printf '%+d\n' "$offset" >"$e2e_clock_file"
+    # Renamed into place: a read of a file half written would be the real time.
+    printf '%+d\n' "$offset" >"$e2e_clock_file.new"
+    chmod 644 "$e2e_clock_file.new"
+    mv "$e2e_clock_file.new" "$e2e_clock_file"
     e2e_sleep 2.2
     e2e_offset_ms=$((offset * 1000))
     e2e_log "the program's clock jumped to $(e2e_fake_text "$(e2e_now_ms)")"
