@@ -193,7 +193,7 @@ dialog_open() {
 dialog_closed() { ! dialog_open; }
 expect_notification() { # summary-regex what
     e2e_until 3 notifications_shown 1 || e2e_fail "$2: no notification is shown"
-    local request summary
+    local request
     request=$(session_notification_request)
     summary=$(sed -n 's/^summary=//p' <<<"$request")
     [[ $summary =~ $1 ]] || e2e_fail "$2: the notification says \"$summary\""
@@ -244,16 +244,24 @@ e2e_log "another program is in full screen, with the keyboard"
 second_of() { echo $((($1 + e2e_offset_ms) / 1000 * 1000)); } # real_ms: its second on the program's clock
 due_first=$(($(second_of "$snooze_ms") + 60000)) due_last=$(($(second_of "$snoozed_ms") + 60000))
 e2e_jump_clock "@$(((due_first - 5000) / 1000))"
-due_first_ms=$((due_first - e2e_offset_ms)) due_last_ms=$((due_last - e2e_offset_ms))
+due_last_ms=$((due_last - e2e_offset_ms))
 # The notification follows the ring's tick at once; the dialog's bound covers it.
 allowed_ms=$((late_ms + 2000))
-e2e_until $(((due_last_ms + allowed_ms - $(e2e_now_ms)) / 1000 + 1)) notifications_shown 1 ||
-    e2e_fail "no notification of the snoozed ring"
-ring2_ms=$(e2e_now_ms)
-((ring2_ms >= due_first_ms - e2e_ring_early_ms)) || e2e_fail "the snoozed ring came $((due_first_ms - ring2_ms)) ms early"
-((ring2_ms <= due_last_ms + allowed_ms)) || e2e_fail "the snoozed ring came $((ring2_ms - due_last_ms)) ms late"
-expect_notification "^Alarm ($(date -d "@$((due_first / 1000))" +%T)|$(date -d "@$((due_last / 1000))" +%T))\$" \
-    "the snoozed ring"
+while :; do
+    ring2_ms=$(e2e_now_ms)
+    notifications_shown 1 && break
+    ((ring2_ms < due_last_ms + allowed_ms)) || e2e_fail "no notification of the snoozed ring"
+    e2e_running || e2e_fail "the program ended while waiting for the snoozed ring"
+    sleep 0.05
+done
+expect_notification '^Alarm 07:3[0-9]:[0-5][0-9]$' "the snoozed ring"
+# It names the second the ring is for: a minute after the one Snooze was taken in.
+due=$(($(date -d "2024-03-05 ${summary#Alarm }" +%s) * 1000))
+((due >= due_first && due <= due_last)) || e2e_fail "the snoozed ring is for ${summary#Alarm }, not a minute after \
+Snooze was picked ($(date -d "@$((due_first / 1000))" +%T) to $(date -d "@$((due_last / 1000))" +%T))"
+due_ms=$((due - e2e_offset_ms))
+((ring2_ms >= due_ms - e2e_ring_early_ms)) || e2e_fail "the snoozed ring came $((due_ms - ring2_ms)) ms before its second"
+((ring2_ms <= due_ms + allowed_ms)) || e2e_fail "the snoozed ring came $((ring2_ms - due_ms)) ms after its second began"
 covers_screen || e2e_fail "the full-screen program left full screen at the ring"
 if [ "$host" = sway ]; then
     # sway keeps a new window of another program behind a full-screen one,
@@ -293,7 +301,7 @@ e2e_log "nothing on the error output"
 # ---- The sound, as recorded: while each ring lasted, and not after its answer.
 e2e_record_stop
 e2e_sounding $((alarm_ms + 500)) "$snooze_ms" || e2e_fail "no sound while the alarm rang"
-e2e_silent $((snoozed_ms + 1000)) $((due_first_ms - 300)) || e2e_fail "the sound went on after Snooze"
+e2e_silent $((snoozed_ms + 1000)) $((due_ms - 300)) || e2e_fail "the sound went on after Snooze"
 e2e_sounding "$ring2_ms" "$stop_ms" || e2e_fail "no sound while the snoozed ring rang"
 e2e_silent $((stop_ms + 1500)) "$e2e_record_end" || e2e_fail "the sound went on after Stop"
 e2e_log "the sound played while each ring lasted and stopped with Snooze and with Stop"
