@@ -117,7 +117,13 @@ session_tray_stop
 e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
 session_tray_start || e2e_fail "the tray did not start again"
 e2e_wait_tray_icon 10 "the restarted tray"
-shows_armed() { [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]; }
+# The rectangle is taken again each time: a panel just started may still be
+# placing the icon (XFCE's, on a busy machine, was once found drawing it at
+# 20x18 where it had been 16x19).
+shows_armed() {
+    e2e_icon_rect=$(e2e_tray_icon_rect)
+    [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]
+}
 e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture than the program put up"
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
 if (($(e2e_now_ms) < alarm_ms - 6000)); then
