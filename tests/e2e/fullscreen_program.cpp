@@ -4,9 +4,9 @@
 // one flat colour that screenshots can tell apart from anything else, on
 // whatever platform the session has (X11 or Wayland).
 //
-// Prints "shown" once the window is in full screen and "active" whenever it
-// has the keyboard ("inactive" when it loses it), and "key NAME" for each key
-// it gets, one line each, so that a test can tell where the keyboard is.
+// Prints "active" whenever it has the keyboard ("inactive" when it loses it)
+// and "key NAME" for each key it gets, one line each, so that a test can tell
+// where the keyboard is.
 //
 //   fullscreen_program
 #include <QApplication>
@@ -40,8 +40,6 @@ protected:
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::ActivationChange)
             say(isActiveWindow() ? "active" : "inactive");
-        else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowFullScreen) != 0)
-            say("shown");
         QWidget::changeEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override { say("key " + QKeySequence(event->key()).toString().toUtf8()); }
