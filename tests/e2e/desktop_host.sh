@@ -243,6 +243,12 @@ covers_screen() { (($(colour_pixels "$fullscreen_colour") > screen_pixels * 3 / 
 fullscreen_active() { [ "$(grep -E '^(in)?active$' "$e2e_dir/fullscreen.txt" | tail -n 1)" = active ]; }
 e2e_until 10 fullscreen_active || e2e_fail "the full-screen program did not get the keyboard"
 e2e_until 5 covers_screen || e2e_fail "the full-screen program does not cover the screen"
+keys_typed() { grep -c '^key A$' "$e2e_dir/fullscreen.txt"; }
+if [ "$host" != sway ]; then
+    # The user types into it.
+    xdotool key a
+    e2e_until 3 [ "$(keys_typed)" = 1 ] || e2e_fail "a key typed did not reach the full-screen program"
+fi
 e2e_log "another program is in full screen, with the keyboard"
 
 # ---- The snoozed ring, at its second: now plus a minute, to the second, at
@@ -284,6 +290,9 @@ else
     dialog=$(e2e_find_window '^\(Timer elapsed\)$')
     has_keyboard() { [ "$(xdotool getwindowfocus)" = "$dialog" ] && ! fullscreen_active; }
     e2e_until 3 has_keyboard || e2e_fail "the ringing dialog does not have the keyboard"
+    xdotool key a
+    e2e_sleep 0.5
+    [ "$(keys_typed)" = 1 ] || e2e_fail "a key typed at the ring went to the full-screen program, not to the dialog"
     read -r dx dy dw dh < <(session_geometry "$dialog")
     e2e_screenshot
     pixel=$(convert "$e2e_shot" -crop "1x1+$((dx + dw / 2))+$((dy + dh / 2))" -format '#%[hex:p]' info:)
