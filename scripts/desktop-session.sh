@@ -469,24 +469,25 @@ grep -m 1 -F ",$(cat "$(dirname "$0")/choice")]"
 PICK
     chmod +x "$SESSION_DIR/dunst/pick"
     printf 'stop\n' >"$SESSION_DIR/dunst/choice"
-    printf '[global]\n    dmenu = %s\n    mouse_left_click = context\n' "$SESSION_DIR/dunst/pick" \
-        >"$SESSION_DIR/dunst/dunstrc"
-    dbus-monitor "type='method_call',interface='org.freedesktop.Notifications'" \
+    # Critical ones in colours of their own, for screenshots to find.
+    printf '[global]\n    dmenu = %s\n    mouse_left_click = context\n[urgency_critical]\n    background = "%s"\n' \
+        "$SESSION_DIR/dunst/pick" "#900000" >"$SESSION_DIR/dunst/dunstrc"
+    "${session_run[@]}" dbus-monitor "type='method_call',interface='org.freedesktop.Notifications'" \
         "type='signal',interface='org.freedesktop.Notifications'" >"$SESSION_DIR/notifications.log" 2>&1 &
     session_pids+=($!)
-    dunst -config "$SESSION_DIR/dunst/dunstrc" >"$SESSION_DIR/dunst.log" 2>&1 &
+    "${session_run[@]}" dunst -config "$SESSION_DIR/dunst/dunstrc" >"$SESSION_DIR/dunst.log" 2>&1 &
     session_pids+=($!)
     # Asked without starting one: the bus would start the installed dunst on the first call to the service.
     session_wait 10 session_has_owner org.freedesktop.Notifications || { echo "dunst did not start" >&2; return 1; }
 }
 
 session_has_owner() { # bus name
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    "${session_run[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
 }
 
 # How many notifications are on the screen.
-session_notification_count() { dunstctl count displayed; }
+session_notification_count() { "${session_run[@]}" dunstctl count displayed; }
 
 # The last notification asked for, one "name=value" a line: app, replaces,
 # icon, summary, body, actions (key,label,key,label...), urgency, timeout.
@@ -526,12 +527,12 @@ session_notification_click() { # key [x y]
     if [ $# -ge 3 ]; then
         xdotool mousemove --sync "$2" "$3" click 1
     else
-        dunstctl context
+        "${session_run[@]}" dunstctl context
     fi
 }
 
 # The user closes the topmost notification.
-session_notification_dismiss() { dunstctl close; }
+session_notification_dismiss() { "${session_run[@]}" dunstctl close; }
 
 # dunst's window on the screen (X11), while it shows a notification.
 session_notification_window() {

@@ -237,7 +237,15 @@ e2e_start_program() { # [fake [speed]]
             local offset=$((fake_s - now_ms / 1000))
             e2e_offset_ms=$((offset * 1000))
             e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
-            "${session_run[@]}" env LD_PRELOAD="$preload" FAKETIME="$(printf '%+d' "$offset")" \
+            local clock=(FAKETIME="$(printf '%+d' "$offset")")
+            if [ "${e2e_clock_jumps:-0}" = 1 ]; then
+                # Read from a file, again every second or two, so that e2e_jump_clock can move it.
+                e2e_clock_file=$SESSION_DIR/faketime
+                printf '%+d\n' "$offset" >"$e2e_clock_file"
+                chmod 644 "$e2e_clock_file"
+                clock=(FAKETIME_TIMESTAMP_FILE="$e2e_clock_file" FAKETIME_CACHE_DURATION=1)
+            fi
+            "${session_run[@]}" env LD_PRELOAD="$preload" "${clock[@]}" \
                 FAKETIME_DONT_FAKE_MONOTONIC=1 "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
             e2e_offset_ms=$((fake_s * 1000 - now_ms))
@@ -248,6 +256,21 @@ e2e_start_program() { # [fake [speed]]
     fi
     e2e_pid=$!
     echo "$e2e_pid" >"$e2e_dir/program.pid"
+}
+
+# Sets the program's clock (started at speed 1 with e2e_clock_jumps=1) so
+# that it reads `fake` now, as when the clock is set by hand or by the
+# network. libfaketime reads the file again one to two seconds later (seen
+# here: up to 1.85 s); returns once the program has the new time.
+e2e_jump_clock() { # fake
+    local offset=$(($(date -d "$1" +%s) - $(e2e_now_ms) / 1000))
+    # Renamed into place: a read of a file half written would be the real time.
+    printf '%+d\n' "$offset" >"$e2e_clock_file.new"
+    chmod 644 "$e2e_clock_file.new"
+    mv "$e2e_clock_file.new" "$e2e_clock_file"
+    e2e_sleep 2.2
+    e2e_offset_ms=$((offset * 1000))
+    e2e_log "the program's clock jumped to $(e2e_fake_text "$(e2e_now_ms)")"
 }
 
 # libfaketime keeps a shared-memory segment and a semaphore named after the
