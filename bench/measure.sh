@@ -21,7 +21,7 @@ for binary in "$program" "$build/bench/ring_latency" "$build/bench/tick_bench"; 
     [ -x "$binary" ] || { echo "$binary is missing: build first" >&2; exit 1; }
 done
 
-. scripts/desktop-session.sh
+. tests/e2e/lib/harness.sh
 session_start
 pid=
 stop() {
@@ -44,7 +44,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # ---- Start to icon docked. The poller starts the program itself and asks the
 # X server directly every millisecond: a shell loop around xwininfo would add
 # about 17 ms of its own per look.
-session_write_prefs 07:30
+e2e_write_prefs 07:30
 dock_ms=()
 for ((run = 0; run < dock_runs; run++)); do
     dock_ms+=("$(python3 - "$program" <<'PY'
@@ -111,15 +111,14 @@ dock_worst=$(tail -1 <<<"$sorted")
 # The alarm is set for the first whole minute after the CPU measurement ends.
 now=$(date +%s)
 alarm_at=$((((now + 20 + cpu_seconds + 15) / 60 + 1) * 60))
-session_write_prefs "$(date -d "@$alarm_at" +%H:%M)"
+e2e_write_prefs "$(date -d "@$alarm_at" +%H:%M)"
 "$program" >"$SESSION_DIR/tockwell.log" 2>&1 &
 pid=$!
-session_wait 10 session_icon
+e2e_until 10 e2e_docked || { echo "the icon did not dock" >&2; exit 1; }
 sleep 10
 fresh_peak=$(status_kib "$pid" VmHWM)
 
-session_open_menu
-session_pick 2 # "Start alarm clock!"
+e2e_menu Down Down Return # "Start alarm clock!"
 sleep 5
 ticks_before=$(cpu_ticks "$pid")
 ns_before=$(cpu_ns "$pid")
@@ -137,7 +136,7 @@ cpu_per_hour=$(awk -v ns=$((ns_after - ns_before)) -v a="$seconds_before" -v b="
 cpu_measured=$(awk -v ns=$((ns_after - ns_before)) 'BEGIN {printf "%.3f", ns / 1e9}')
 cpu_stat=$(awk -v t=$((ticks_after - ticks_before)) -v hz="$clock_ticks" 'BEGIN {printf "%.2f", t / hz}')
 
-session_wait $((alarm_at - $(date +%s) + 20)) xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
+e2e_until $((alarm_at - $(date +%s) + 20)) xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
     { echo "the alarm did not ring" >&2; exit 1; }
 sleep 10 # ringing: the sound plays in a loop
 playing=$(pactl list short sink-inputs | wc -l)

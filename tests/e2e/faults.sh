@@ -13,7 +13,8 @@
 # Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
 # read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
 # big_file no_sink sink_removed no_server unknown_sound relative_config_home
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 row=${3:?which row}
 e2e_case=faults_$row
@@ -134,9 +135,9 @@ ring() { # what
 # The dialog's line "No sound output is available." is drawn in red below the
 # message: whether its strip holds red text.
 note_shown() {
-    eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    local red
-    red=$(import -window root -crop "310x20+$((X + 20))+$((Y + 118))" +repage txt:- 2>/dev/null |
+    local red x y w h
+    read -r x y w h < <(window_geometry "$dialog")
+    red=$(import -window root -crop "310x20+$((x + 20))+$((y + 118))" +repage txt:- 2>/dev/null |
         awk 'NR > 1 { sub(/.*srgb\(/, ""); sub(/\).*/, ""); split($0, c, ",")
                       if (c[1] > 140 && c[2] < 90 && c[3] < 90) n++ } END { print n + 0 }')
     ((red > 20))

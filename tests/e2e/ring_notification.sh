@@ -18,7 +18,8 @@
 #
 # The program's clock runs ten times as fast, so a snooze minute takes six seconds
 # (and the five minutes after which a ring gives up, thirty).
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 e2e_require dbus-daemon dbus-monitor dbus-send dunst dunstctl xfwm4 xterm xev
 
 speed=10
@@ -111,10 +112,10 @@ expect_dialog_in_front "ring 1"
 notice=$(session_notification_window)
 [ -n "$notice" ] || e2e_fail "the notification server shows no window"
 above "$notice" "$xterm_frame" || e2e_fail "the notification lies below the full-screen program"
-eval "$(xdotool getwindowgeometry --shell "$notice")"
+read -r nx ny nw nh < <(window_geometry "$notice")
 e2e_log "clicking the notification and picking Snooze from its menu"
 snooze_ms=$(e2e_now_ms)
-session_notification_click snooze $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+session_notification_click snooze $((nx + nw / 2)) $((ny + nh / 2))
 e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the notification"
 snoozed_ms=$e2e_gone_ms
 e2e_until 3 notifications_shown 0 || e2e_fail "the notification stayed after Snooze"
@@ -145,8 +146,7 @@ e2e_until 3 notifications_shown 0 || e2e_fail "the notification could not be dis
 e2e_sleep 1
 [ -n "$(e2e_find_window "$dialog_name")" ] || e2e_fail "dismissing the notification closed the dialog"
 e2e_log "ring 2: still ringing a second after the dismissal; Snooze in the dialog"
-eval "$(xdotool getwindowgeometry --shell "$(e2e_find_window "$dialog_name")")"
-e2e_click_in "$(e2e_find_window "$dialog_name")" $((36 + 50)) $((146 + 10))
+e2e_dialog_snooze
 e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the dialog"
 snoozed2_ms=$e2e_gone_ms
 # Dismissed notifications are not closed again.

@@ -2,7 +2,8 @@
 # A ring nobody answers: five minutes after it began the dialog goes away by
 # itself and the sound stops. The program's clock runs twenty times as fast,
 # timers included, so the five minutes pass in fifteen seconds.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 speed=20
 

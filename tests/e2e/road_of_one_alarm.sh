@@ -6,7 +6,8 @@
 #
 # The program's clock is the real one moved back to 07:29:50, so the first
 # ring comes ten seconds after the start and the snoozed one a minute later.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 e2e_begin 150
 e2e_write_prefs 07:30 Siren 1
@@ -25,10 +26,9 @@ dialog=$e2e_window
 # Snooze in the middle of a second, three seconds into the ring: the snoozed
 # alarm keeps that second, so a check that ignored seconds would ring early.
 e2e_sleep_until $((alarm_ms + 3500))
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-e2e_log "pressing Snooze (the dialog is ${WIDTH}x$HEIGHT at $X,$Y)"
+e2e_log "pressing Snooze (the dialog is at $(window_geometry "$dialog"))"
 pressed_ms=$(e2e_now_ms)
-e2e_click_in "$dialog" $((36 + 50)) $((146 + 10))
+e2e_dialog_snooze
 e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Snooze"
 snooze_ms=$e2e_gone_ms
 e2e_log "the dialog closed at $(e2e_fake_text "$snooze_ms")"

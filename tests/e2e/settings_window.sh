@@ -6,7 +6,8 @@
 #
 # The stored alarm is 06:29 with a snooze of 1 minute; the program's clock
 # starts at 07:29:45 and the user moves the alarm to 07:30 and the snooze to 2.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 title='^Alarmclock ©'
 
@@ -21,10 +22,10 @@ e2e_log "picking \"Change alarm time...\" from the tray menu"
 e2e_menu Down Return
 e2e_wait_window "$title" 5 "the settings window"
 window=$e2e_window
-eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r x y width height < <(window_geometry "$window")
 # The controls sit in a content area of 380x300 at the window's bottom, below its menu bar.
-content_top=$((HEIGHT - 300))
-e2e_log "the settings window is ${WIDTH}x$HEIGHT at $X,$Y"
+content_top=$((height - 300))
+e2e_log "the settings window is ${width}x$height at $x,$y"
 
 # Hour and minute take the focus only by the mouse: a click opens the
 # pop-up's list, which the keyboard then moves through.

@@ -6,7 +6,8 @@
 # lock file and socket used where there is no bus:
 #
 #   bash tests/e2e/single_instance.sh PROGRAM ARTIFACT_DIR bus|lock
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 way=${3:?bus or lock}
 e2e_case=single_instance_$way
