@@ -106,11 +106,38 @@ hold_namespace() {
 
 inside() { echo "/proc/$(cat "$e2e_dir/holder")/root$1"; }
 
+# The program started on a full disk that holds its preferences file.
+start_on_full_disk() {
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    full_disk
+    e2e_start_program
+    hold_namespace
+    e2e_wait_docked
+}
+
+# The full disk holds the preferences file as it was, and nothing else.
+expect_kept_on_full_disk() {
+    expect_unchanged "$(inside "$e2e_prefs")"
+    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+}
+
 # ---- Permissions that bind root too: the program starts without the
 # capabilities that override them, and is seen to have lost them.
 as_plain_user() {
     [ "$(id -u)" = 0 ] || return 0
     e2e_wrapper=(setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search)
+}
+
+# Runs the program as a plain user from its start to a quit by SIGTERM, which succeeds.
+run_as_plain_user() {
+    as_plain_user
+    e2e_start_program
+    e2e_wait_docked
+    expect_plain_user
+    e2e_terminate
+    expect_status 0
 }
 
 expect_plain_user() {
@@ -123,11 +150,8 @@ expect_plain_user() {
 # ---- Rings: the stored alarm at 07:30, the clock at 07:29:45 (a slow
 # machine takes seconds to dock and open the menu), switched on from the menu.
 ring() { # what
-    e2e_start_program "2024-03-05 07:29:45"
+    e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-    e2e_wait_docked
-    e2e_switch_on
-    (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
     e2e_wait_ring "$alarm_ms" "$1"
     dialog=$e2e_window
 }
@@ -167,25 +191,12 @@ lines_saying() { grep -c -- "$1" "$e2e_dir/stderr.txt"; }
 
 case $row in
 full_disk_at_quit)
-    e2e_begin 60
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    full_disk
-    e2e_start_program
-    hold_namespace
-    e2e_wait_docked
+    start_on_full_disk
     quit_into_fatal_box
-    expect_unchanged "$(inside "$e2e_prefs")"
-    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    expect_kept_on_full_disk
     ;;
 full_disk_at_save_start)
-    e2e_begin 60
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    full_disk
-    e2e_start_program
-    hold_namespace
-    e2e_wait_docked
+    start_on_full_disk
     e2e_log "picking \"Change alarm time...\" from the tray menu"
     e2e_menu Down Return
     e2e_wait_window '^Alarmclock ©' 5 "the settings window"
@@ -193,8 +204,7 @@ full_disk_at_save_start)
     xdotool key Return
     e2e_expect_box 10 "$cannot_write"
     close_box_and_expect 255
-    expect_unchanged "$(inside "$e2e_prefs")"
-    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    expect_kept_on_full_disk
     ;;
 full_disk_at_first_start)
     e2e_begin 60
@@ -212,12 +222,7 @@ read_only_file)
     e2e_write_prefs 07:30 Siren 5
     keep_prefs
     chmod 444 "$e2e_prefs"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     expect_rewritten "$e2e_prefs"
     [ "$(stat -c %a "$e2e_prefs")" = 444 ] || e2e_fail "the file lost its permissions: $(stat -c %a "$e2e_prefs")"
     expect_no_strays "$(dirname "$e2e_prefs")"
@@ -227,12 +232,7 @@ read_only_folder)
     e2e_write_prefs 07:30 Siren 5
     keep_prefs
     chmod 555 "$(dirname "$e2e_prefs")"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     expect_rewritten "$e2e_prefs"
     expect_no_strays "$(dirname "$e2e_prefs")"
     ;;
@@ -245,12 +245,7 @@ link_into_read_only_folder)
     mv "$e2e_prefs" "$kept/prefs"
     ln -s "$kept/prefs" "$e2e_prefs"
     chmod 555 "$kept"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     [ -L "$e2e_prefs" ] || e2e_fail "the link was replaced"
     expect_rewritten "$kept/prefs"
     expect_no_strays "$kept" prefs

@@ -11,11 +11,8 @@ e2e_begin 90
 e2e_write_prefs 07:30 Siren 1
 e2e_record_start
 # Two minutes of the program's time (six seconds) to dock and be switched on.
-e2e_start_program "2024-03-05 07:28:00" "$speed"
-e2e_wait_docked
-e2e_switch_on
+e2e_start_armed "2024-03-05 07:28:00" "2024-03-05 07:30:00" "$speed"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 
 e2e_wait_window '^\(Timer elapsed\)$' $(((alarm_ms - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog"
 ring_ms=$e2e_seen_ms

@@ -12,12 +12,8 @@ e2e_setup "$@"
 e2e_begin 150
 e2e_write_prefs 07:30 Siren 1
 e2e_record_start
-e2e_start_program "2024-03-05 07:29:50"
+e2e_start_armed "2024-03-05 07:29:50" "2024-03-05 07:30:00"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-e2e_wait_docked
-
-e2e_switch_on
-(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 
 e2e_wait_ring "$alarm_ms" "the ring"
 ring1_ms=$e2e_ring_ms

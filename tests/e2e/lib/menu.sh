@@ -96,12 +96,10 @@ e2e_menu() { # keys...
 
 # The tray icon's rectangle, "x y width height"; false while there is none.
 e2e_tray_icon_rect() {
-    if [ "$SESSION_HOST" = trayer ]; then
-        local icon
-        icon=$(e2e_icon)
-        [ -n "$icon" ] && window_geometry "$icon"
+    [ "$SESSION_HOST" = trayer ] && {
+        window_geometry_of e2e_icon
         return
-    fi
+    }
     e2e_sni_registered || return 1
     local shot=$e2e_dir/screen.png width x y w h
     session_screenshot "$shot" || return 1
@@ -144,7 +142,23 @@ e2e_icon_picture() { # ["x y width height"]
     local rect=${1:-} shot=$e2e_dir/screen.png x y w h
     [ -n "$rect" ] || rect=$(window_geometry "$(e2e_icon)")
     read -r x y w h <<<"$rect"
-    session_screenshot "$shot" && convert "$shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+    if [ "$SESSION_HOST" = sway ]; then
+        session_screenshot "$shot" && convert "$shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+    else
+        # Straight from the X server: no picture of the whole screen written and read again.
+        import -window root -crop "${w}x$h+$x+$y" +repage rgb:- 2>/dev/null | md5sum
+    fi
+}
+
+# Starts the program with its clock reading `start` (at `speed`), switches the
+# alarm on, and checks that `alarm` is still more than a second away, so that
+# the ring can be seen.
+e2e_start_armed() { # start alarm [speed]
+    e2e_start_program "$1" "${3:-1}"
+    e2e_wait_docked
+    e2e_switch_on
+    (($(e2e_now_ms) < $(e2e_real_ms_of "$2") - 1000)) ||
+        e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 }
 
 # Picks "Start alarm clock!" and waits for the icon to show the alarm is on.
@@ -164,12 +178,10 @@ e2e_switch_on() {
 # the exported menu, whose background is the only white on these desktops.
 # Prints "x y width height".
 e2e_tray_menu_rect() {
-    if [ "$SESSION_HOST" = trayer ]; then
-        local menu
-        menu=$(e2e_menu_window)
-        [ -n "$menu" ] && window_geometry "$menu"
+    [ "$SESSION_HOST" = trayer ] && {
+        window_geometry_of e2e_menu_window
         return
-    fi
+    }
     local shot=$e2e_dir/screen.png x y w h
     session_screenshot "$shot" || return 1
     read -r x y w h < <(e2e_box_in "$shot" -alpha off -fill black +opaque white) || return 1

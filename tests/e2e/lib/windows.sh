@@ -6,6 +6,12 @@ window_geometry() { # window id: prints "x y width height", x and y on the scree
                               /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
 }
 
+# The geometry of the window a command prints; false when it prints none.
+window_geometry_of() { # command...
+    local id
+    id=$("$@") && [ -n "$id" ] && window_geometry "$id"
+}
+
 # Whether two rectangles "x y w h" meet, or come within `gap` pixels of each other.
 e2e_rects_meet() { # a b gap
     local ax ay aw ah bx by bw bh
