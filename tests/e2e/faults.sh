@@ -152,8 +152,8 @@ expect_plain_user() {
 ring() { # what
     e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-    e2e_wait_ring "$alarm_ms" "$1"
-    dialog=$e2e_window
+    ring_ms=$(e2e_wait_ring "$alarm_ms" "$1") || e2e_fail
+    dialog=$(e2e_find_window "$e2e_dialog_title")
 }
 
 # The dialog's line "No sound output is available." is drawn in red below the
@@ -180,7 +180,7 @@ expect_note() { # shown|hidden seconds
 stop_and_quit() {
     e2e_log "pressing Return (Stop)"
     xdotool key Return
-    e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return"
+    e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return" >/dev/null
     e2e_terminate
     expect_status 0
 }
@@ -199,7 +199,7 @@ full_disk_at_save_start)
     start_on_full_disk
     e2e_log "picking \"Change alarm time...\" from the tray menu"
     e2e_menu Down Return
-    e2e_wait_window '^Alarmclock ©' 5 "the settings window"
+    e2e_wait_window '^Alarmclock ©' 5 "the settings window" >/dev/null
     e2e_log "pressing Return (Start)"
     xdotool key Return
     e2e_expect_box 10 "$cannot_write"
@@ -307,7 +307,7 @@ sink_removed)
     expect_note hidden 1
     e2e_sleep 1.5
     e2e_record_stop
-    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
+    e2e_expect_ring_sound "$ring_ms" "the ring"
     e2e_log "unloading the only sink"
     pactl unload-module module-null-sink || e2e_fail "the sink could not be unloaded"
     expect_note shown 4
@@ -350,8 +350,8 @@ unknown_sound)
     e2e_sleep 3
     stop_and_quit
     e2e_record_stop
-    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
-    onset=$(e2e_sound_edge first $((e2e_ring_ms - 1000)) $((e2e_ring_ms + 5000)))
+    e2e_expect_ring_sound "$ring_ms" "the ring"
+    onset=$(e2e_sound_edge first $((ring_ms - 1000)) $((ring_ms + 5000)))
     # The alert sounds once, for a fifth of a second; the siren would go on.
     e2e_silent $((onset + 1000)) $((onset + 2500)) || e2e_fail "the ring played more than the alert sound"
     e2e_log "the alert sounded once"

@@ -20,8 +20,8 @@ e2e_wait_docked
 
 e2e_log "picking \"Change alarm time...\" from the tray menu"
 e2e_menu Down Return
-e2e_wait_window "$title" 5 "the settings window"
-window=$e2e_window
+e2e_wait_window "$title" 5 "the settings window" >/dev/null
+window=$(e2e_find_window "$title")
 read -r x y width height < <(window_geometry "$window")
 # The controls sit in a content area of 380x300 at the window's bottom, below its menu bar.
 content_top=$((height - 300))
@@ -39,20 +39,19 @@ e2e_log "picked the snooze length with: Tab Down"
 
 e2e_log "pressing Return (Save & Start)"
 xdotool key Return
-e2e_wait_no_window "$title" 5 "the settings window after Return"
+e2e_wait_no_window "$title" 5 "the settings window after Return" >/dev/null
 (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was set too late to see the ring (a slow start?)"
 e2e_expect_prefs_line "Time: 07:30"
 e2e_expect_prefs_line "Snooze: 2"
 e2e_expect_prefs_line "Sound: Siren"
 e2e_log "the preferences file holds \"Time: 07:30\" and \"Snooze: 2\""
 
-e2e_wait_ring "$alarm_ms" "the ring at 07:30:00"
-ring_ms=$e2e_ring_ms
+ring_ms=$(e2e_wait_ring "$alarm_ms" "the ring at 07:30:00") || e2e_fail
 
 e2e_sleep 1
 e2e_log "pressing Return (Stop)"
 xdotool key Return
-e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Return"
+e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Return" >/dev/null
 e2e_terminate
 ((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
 e2e_record_stop

@@ -46,9 +46,20 @@ e2e_require() {
     done
 }
 
-# ---- Failure: what the screen and the program showed, then out.
+# ---- Failure: what the screen and the program showed, then out. Inside a
+# command substitution (a helper that prints what it found) the reason is
+# left for the case, which fails on the helper's status with `|| e2e_fail`.
 e2e_fail() {
-    e2e_log "FAIL: $*"
+    if ((BASH_SUBSHELL > 0)); then
+        [ -n "${e2e_dir:-}" ] && printf '%s\n' "$*" >"$e2e_dir/failure"
+        exit 1
+    fi
+    e2e_report "${*:-$(cat "${e2e_dir:-/nonexistent}/failure" 2>/dev/null)}" >&2
+    exit 1
+}
+
+e2e_report() { # reason
+    e2e_log "FAIL: $1"
     [ -n "${e2e_dir:-}" ] || exit 1 # outside a case: the message is all
     [ -f "$e2e_dir/out-of-time" ] && e2e_log "(the case ran out of its $e2e_limit_s s and the program was killed)"
     mkdir -p "$e2e_artifacts"
@@ -73,7 +84,6 @@ e2e_fail() {
         echo "The preferences file:"
         sed 's/\r/\\r/; s/^/  /' "$e2e_prefs"
     fi
-    exit 1
 }
 
 # ---- Cleanup, on every way out.

@@ -32,28 +32,27 @@ e2e_find_window() { # name-regex
     xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
-# Waits for a window; sets e2e_window and e2e_seen_ms (the start of the poll
-# that found it: it may have come during that poll).
+# Waits for a window and prints when it was seen: the start of the poll that
+# found it (it may have come during that poll).
 e2e_wait_window() { # name-regex seconds description
-    local deadline=$(($(e2e_now_ms) + $2 * 1000)) id
+    local deadline=$(($(e2e_now_ms) + $2 * 1000)) seen
     while :; do
-        e2e_seen_ms=$(e2e_now_ms)
-        id=$(e2e_find_window "$1")
-        [ -n "$id" ] && break
-        ((e2e_seen_ms < deadline)) || e2e_fail "$3 did not appear within $2 s"
+        seen=$(e2e_now_ms)
+        [ -n "$(e2e_find_window "$1")" ] && break
+        ((seen < deadline)) || e2e_fail "$3 did not appear within $2 s"
         e2e_running || e2e_fail "the program ended while waiting for $3"
         sleep 0.02
     done
-    e2e_window=$id
+    echo "$seen"
 }
 
-# Waits until no window matches; sets e2e_gone_ms (the end of the poll that
-# found it gone: it went before then).
+# Waits until no window matches and prints when it was seen gone: the end of
+# the poll that found it gone (it went before then).
 e2e_wait_no_window() { # name-regex seconds description
     local deadline=$(($(e2e_now_ms) + $2 * 1000))
     while :; do
         if [ -z "$(e2e_find_window "$1")" ]; then
-            e2e_gone_ms=$(e2e_now_ms)
+            e2e_now_ms
             return 0
         fi
         (($(e2e_now_ms) < deadline)) || e2e_fail "$3 was still open after $2 s"
@@ -130,15 +129,16 @@ e2e_ring_early_ms=250
 
 # Waits for the ringing dialog, due at the start of a second: at expected_ms,
 # or at the latest at latest_ms when the due second is known only that
-# closely. Sets e2e_ring_ms (and e2e_window, as e2e_wait_window).
+# closely. Prints when it was seen (as e2e_wait_window).
 e2e_wait_ring() { # expected_ms what [latest_ms]
-    local earliest=$1 what=$2 latest=${3:-$1}
-    e2e_wait_window "$e2e_dialog_title" $(((latest - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog ($what)"
-    e2e_ring_ms=$e2e_seen_ms
-    local early=$((earliest - e2e_ring_ms)) late=$((e2e_ring_ms - latest))
-    e2e_log "$what: the dialog \"(Timer elapsed)\" appeared at $(e2e_fake_text "$e2e_ring_ms")"
+    local earliest=$1 what=$2 latest=${3:-$1} ring_ms
+    ring_ms=$(e2e_wait_window "$e2e_dialog_title" $(((latest - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog ($what)") ||
+        e2e_fail
+    local early=$((earliest - ring_ms)) late=$((ring_ms - latest))
+    e2e_log "$what: the dialog \"(Timer elapsed)\" appeared at $(e2e_fake_text "$ring_ms")" >&2
     ((early <= e2e_ring_early_ms)) || e2e_fail "$what came $early ms before its second"
     ((late <= e2e_ring_late_ms)) || e2e_fail "$what came $late ms after its second began"
+    echo "$ring_ms"
 }
 
 # Snooze in the ringing dialog, which has the keyboard: Stop holds the focus
