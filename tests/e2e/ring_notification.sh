@@ -129,7 +129,7 @@ summary=$(session_notification_request | sed -n 's/^summary=//p')
 [[ $summary =~ ^Alarm\ 07:3[1-9](:[0-5][0-9])?$ ]] || e2e_fail "the snoozed ring's notification says \"$summary\""
 e2e_log "ring 2: the notification \"$summary\" is shown; the user goes back to the full-screen program"
 e2e_sleep 0.3
-xdotool mousemove --sync 200 700 click 1
+session_click 200 700
 e2e_until 3 fullscreen_focused || e2e_fail "a click did not take the keyboard back to the full-screen program"
 type_into_xterm 2
 e2e_log "ring 2: the keyboard is with the full-screen program; picking \"Show\" in the notification"

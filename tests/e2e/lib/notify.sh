@@ -71,7 +71,7 @@ session_notification_calls() { # member
 session_notification_click() { # key [x y]
     printf '%s\n' "$1" >"$SESSION_DIR/dunst/choice"
     if [ $# -ge 3 ]; then
-        xdotool mousemove --sync "$2" "$3" click 1
+        session_click "$2" "$3"
     else
         "${session_run[@]}" dunstctl context
     fi

@@ -261,7 +261,7 @@ session_click() { # x y
         printf 'move %d %d\nclick 272\n' "$1" "$2" >"$SESSION_DIR/pointer.in"
         e2e_until 5 session_pointer_done $((before + 2)) || { echo "the pointer did not click" >&2; return 1; }
     else
-        xdotool mousemove --sync "$1" "$2" click 1
+        e2e_pointer_to "$1" "$2" && xdotool click 1
     fi
 }
 

@@ -23,7 +23,15 @@ e2e_rects_meet() { # a b gap
 e2e_click_in() { # window x y: a click at a point of the window's client area
     local x y w h
     read -r x y w h < <(window_geometry "$1")
-    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+    e2e_pointer_to $((x + $2)) $((y + $3))
+    xdotool click 1
+}
+
+# Moves the pointer to a point of the screen and waits until it is there.
+# (xdotool's --sync waits for a motion, which a move to where the pointer
+# already is never makes: it would hang there for many seconds.)
+e2e_pointer_to() { # x y
+    [ "$(xdotool getmouselocation | cut -d ' ' -f 1-2)" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
 }
 
 e2e_visible_windows() { xdotool search --onlyvisible --class '^tockwell$' 2>/dev/null | sort; }
