@@ -62,8 +62,7 @@ e2e_sleep 3
 e2e_tray_icon_shown && e2e_fail "an icon showed before there was a tray"
 e2e_log "starting the tray"
 session_tray_start || e2e_fail "the tray did not start"
-e2e_wait_tray_icon 10 "the tray started after the program"
-icon_rect=$(e2e_tray_icon_rect)
+icon_rect=$(e2e_wait_tray_icon 10 "the tray started after the program") || e2e_fail
 # The icon shows once: where the tray draws the StatusNotifierItem, the
 # program has no XEmbed icon docked beside it (XFCE's tray takes both).
 if [ "$host" != trayer ]; then
@@ -118,7 +117,7 @@ e2e_log "restarting the tray"
 session_tray_stop
 e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
 session_tray_start || e2e_fail "the tray did not start again"
-e2e_wait_tray_icon 10 "the restarted tray"
+icon_rect=$(e2e_wait_tray_icon 10 "the restarted tray") || e2e_fail
 # The rectangle is taken again each time: a panel just started may still be
 # placing the icon (XFCE's, on a busy machine, was once found drawing it at
 # 20x18 where it had been 16x19).

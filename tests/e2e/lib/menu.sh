@@ -128,13 +128,16 @@ e2e_sni_registered() {
     [[ $(session_sni_property RegisteredStatusNotifierItems) == *"StatusNotifierItem-$e2e_pid-"* ]]
 }
 
-# Waits for the icon to show in the tray.
+# Waits for the icon to show in the tray and prints its rectangle.
 e2e_wait_tray_icon() { # seconds what
-    e2e_until "$1" e2e_tray_icon_shown || {
+    local deadline=$(($(e2e_now_ms) + $1 * 1000)) rect
+    until rect=$(e2e_tray_icon_rect); do
         e2e_running || e2e_fail "the program ended before its icon showed"
-        e2e_fail "$2: no icon in the tray within $1 s"
-    }
-    e2e_log "$2: the icon is in the tray at $(e2e_tray_icon_rect)"
+        (($(e2e_now_ms) < deadline)) || e2e_fail "$2: no icon in the tray within $1 s"
+        sleep 0.02
+    done
+    e2e_log "$2: the icon is in the tray at $rect" >&2
+    echo "$rect"
 }
 
 # The pixels of a rectangle of the screen (by default the docked icon's), as a checksum.
