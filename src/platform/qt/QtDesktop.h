@@ -12,6 +12,7 @@ namespace platform {
 class QtClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 class QtMessageBox : public MessageBox {
