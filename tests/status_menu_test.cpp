@@ -115,8 +115,8 @@ TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
         QStringLiteral("Tockwell bug in the subroutine 'App.App1Darkmode':\rNil object exception!")));
     EXPECT_FALSE(app->si);
     // A picture that could not be opened is tried again at its next use.
-    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.svg"),
-                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.svg")));
+    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.png"),
+                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.png")));
     EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
     EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
 }

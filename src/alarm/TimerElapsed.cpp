@@ -16,15 +16,15 @@ void App::enableAlarmTimer(Timer1& timer) {
     timer.setRepeating(true);
     timer.setEnabled(true);
     // An alarm time the clock has already passed does not ring now.
-    alarmCheckedUpTo = plat.clock->now().toMSecsSinceEpoch();
+    alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
 }
 
 void App::App5TimerElapsed() {
     TW_ROUTINE("App.App5TimerElapsed%void()");
-    const QDateTime now = plat.clock->now();
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    const bool reached = alarmTimeCrossed(alarmCheckedUpTo, nowMs, pHour, pMinute, pSecond);
-    alarmCheckedUpTo = nowMs;
+    // The tick's one conversion to local time; what follows works from this reading.
+    const ClockReading now = ClockReading::at(plat.clock->nowMs());
+    const bool reached = alarmTimeCrossed(alarmCheckedUpTo, now, pHour, pMinute, pSecond);
+    alarmCheckedUpTo = now;
 
     if (!reached) {
         App1Darkmode();

@@ -16,7 +16,7 @@ void App::App6TimerStop() {
     sounds().stop();
     // An alarm switched on again while it rang stays armed, and says so.
     const bool armed = timeralarm && timeralarm->enabled();
-    setStatusImage(armed ? armedIcon(plat.clock->now()) : wb);
+    setStatusImage(armed ? armedIcon(ClockReading::at(plat.clock->nowMs())) : wb);
     setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
     setMenuTitle(2, armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
     WindowDialog::closeDialog();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarm/ClockReading.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -113,7 +114,7 @@ public:
     void enableAlarmTimer(Timer1& timer);
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
     // time, `wg` before that.
-    platform::StatusImagePtr armedIcon(const QDateTime& now) const;
+    platform::StatusImagePtr armedIcon(const ClockReading& now) const;
     // The desktop notification of a ring: shown (or replaced) by the ringing
     // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
     void showRingNotice();
@@ -123,10 +124,10 @@ public:
     SoundCatalogue& sounds() { return *soundCatalogue; }
     PictureCache& pictures() { return *pictureCache; }
 
-    // Beyond the record: the wall-clock moment (ms since the epoch) up to which
-    // the alarm check has looked for the alarm time. A tick rings when the alarm
+    // Beyond the record: the clock reading up to which the alarm check has
+    // looked for the alarm time (the last tick's). A tick rings when the alarm
     // time fell after this moment, so a late or missed tick still rings.
-    qint64 alarmCheckedUpTo = 0;
+    ClockReading alarmCheckedUpTo;
 
 private:
     platform::Platform plat;

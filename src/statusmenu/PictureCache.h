@@ -29,7 +29,8 @@ public:
     // How often a picture's resource has been opened, for tests.
     int opens(Picture which) const { return slots[which].opens; }
 
-    // Pixel size the pictures are rendered at: sharp in the largest place they are drawn.
+    // Pixel size the pictures are drawn at (by the build, see CMakeLists.txt):
+    // sharp in the largest place they are shown.
     static constexpr int renderSize = 128;
 
 private:

@@ -35,8 +35,9 @@ void App::App1Darkmode() {
         image->size = QSize(20, 20);
 }
 
-platform::StatusImagePtr App::armedIcon(const QDateTime& now) const {
-    const QTime ahead = now.addSecs(60).time();
+platform::StatusImagePtr App::armedIcon(const ClockReading& now) const {
+    // A minute ahead at the present offset: no second conversion each tick.
+    const QTime ahead = now.localTimeOfDay(60 * 1000);
     return ahead.hour() == pHour && ahead.minute() == pMinute ? wo : wg;
 }
 
@@ -48,7 +49,7 @@ void App::Event_AppearanceChanged() {
     App1Darkmode();
     platform::StatusImagePtr shown = wb;
     if (timeralarm && timeralarm->enabled()) {
-        shown = armedIcon(plat.clock->now());
+        shown = armedIcon(ClockReading::at(plat.clock->nowMs()));
     } else if (before) {
         for (const auto& image : {wb, wg, wo, wr, wx}) {
             if (image->picture.cacheKey() == before->picture.cacheKey())
