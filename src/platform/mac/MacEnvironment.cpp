@@ -1,5 +1,6 @@
 // Built only on macOS (CMake picks this folder there instead of linux/).
 #include "platform/OsSpecific.h"
+#include "platform/sdl/SdlDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,19 +54,10 @@ QString computerName() {
     return QStringLiteral("Mac");
 }
 
-namespace {
-// Core Audio has no server to ask beforehand; SDL opens it directly.
-class NoSoundServer : public sdl::SoundServer {
-public:
-    sdl::ServerCheck check() override { return {sdl::ServerCheck::Result::Absent, {}}; }
-};
-} // namespace
-
-std::unique_ptr<sdl::SoundServer> createSoundServer() {
-    return std::make_unique<NoSoundServer>();
+// Core Audio through SDL, linked into the program here (the bundle's deploy
+// step copies what is linked), with SDL's own choice of driver.
+std::unique_ptr<sound::AudioDevice> createAudioDevice() {
+    return std::make_unique<sdl::SdlDevice>(nullptr, nullptr);
 }
-
-// Core Audio prints nothing of its own.
-void silenceSoundLibraryComplaints() {}
 
 } // namespace platform

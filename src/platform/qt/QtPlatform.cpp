@@ -5,7 +5,8 @@
 #include "platform/qt/QtRingNotice.h"
 #include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
-#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sound/AudioDevice.h"
+#include "platform/sound/SoundOutput.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ struct QtPlatform::Parts {
     QtProcess process;
     QtDesktop desktop;
     QtStatusItemFactory statusItems;
-    SdlAudioOutput audio{timers};
+    SoundOutput audio{timers, clock, createAudioDevice()};
     std::unique_ptr<Environment> environment = createEnvironment();
     QtRingNotice ringNotice;
 };
