@@ -72,9 +72,10 @@ bool PulseDevice::Session::begin() {
         return false;
     pa.pa_context_set_state_callback(context, contextChanged, this);
     // The server any PulseAudio client would find (PULSE_SERVER, the X
-    // display's property, client.conf, the user's runtime folder), started
-    // where the configuration says so.
-    if (pa.pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+    // display's property, client.conf, the user's runtime folder). Never one
+    // started for us: an alarm clock that spawns a sound server would leave
+    // it running after the ring, and the retry finds one that starts later.
+    if (pa.pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         phase = Phase::Failed;
         error = pa.pa_context_errno(context);
         return false;
