@@ -52,7 +52,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 $(diff <(echo "$expected") <(echo "$files"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libsdl2 qt6-qpa-plugins; do
+for library in libqt6widgets6 libpulse0 libsdl2 qt6-qpa-plugins; do
     grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 # The pictures come drawn by the build: no SVG library is loaded, nor needed.

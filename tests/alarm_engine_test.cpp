@@ -38,6 +38,35 @@ TEST_F(AlarmCheck, LastMinuteIsOrangeAndTheAlarmSecondRings) {
     EXPECT_TRUE(audio.looping);
 }
 
+// The sound output is told of the alarm second a few seconds ahead, so that
+// it can open early, and asks just before it whether the ring still comes.
+TEST_F(AlarmCheck, SoundIsToldOfTheAlarmSecondAheadAndAskedAgainJustBefore) {
+    startWith(QTime(7, 29, 50), QTime(7, 30));
+    pickEntry2();
+    runUntil(QTime(7, 29, 56, 500));
+    EXPECT_TRUE(audio.prepared.empty());
+    runUntil(QTime(7, 29, 59, 990));
+    ASSERT_FALSE(audio.prepared.empty());
+    const platform::PlayCue cue = audio.prepared.back();
+    EXPECT_EQ(cue.dueMs, QDateTime(time.now().date(), QTime(7, 30)).toMSecsSinceEpoch());
+    const auto* clip = dynamic_cast<const FakeAudio::Clip*>(cue.clip.get());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->path, QStringLiteral(":/sounds/Rooster.wav"));
+    EXPECT_TRUE(cue.loop);
+    EXPECT_FALSE(audio.isPlaying()) << "nothing sounds before the second";
+    EXPECT_TRUE(cue.stillDue());
+
+    // The clock set back a minute: that second is not the alarm's any more.
+    time.stepWall(-60 * 1000);
+    EXPECT_FALSE(cue.stillDue());
+    time.stepWall(60 * 1000);
+    EXPECT_TRUE(cue.stillDue());
+    pickEntry2(); // switched off at the last moment
+    EXPECT_FALSE(cue.stillDue());
+    runUntil(QTime(7, 30, 0, 10));
+    EXPECT_FALSE(audio.isPlaying());
+}
+
 TEST_F(AlarmCheck, MinuteBeforeMidnightAlarmIsOrange) {
     startWith(QTime(23, 59, 20), QTime(0, 0));
     pickEntry2();

@@ -49,6 +49,15 @@ bool SoundCatalogue::start(const QString& name) {
     return clip ? audio->play(clip, true) : audio->beep();
 }
 
+void SoundCatalogue::prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue) {
+    // The same choice as start(), without its complaint about an unknown name.
+    const int index = match(name);
+    std::shared_ptr<const platform::SoundClip> clip;
+    if (index >= 0 && index != beepIndex)
+        clip = sound(index);
+    audio->prepare({clip, clip != nullptr, dueMs, std::move(stillDue)});
+}
+
 void SoundCatalogue::stop() {
     audio->stop();
 }

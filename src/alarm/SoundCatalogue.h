@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -44,6 +45,10 @@ public:
     // the alert instead, so a ring is never silent. Returns whether an audio
     // output is open.
     bool start(const QString& name);
+
+    // Has the audio output get ready for start(`name`) at the wall-clock
+    // moment `dueMs`; `stillDue` is asked just before it (see AudioOutput::prepare).
+    void prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue);
 
     // Stops whatever plays, whichever name started it.
     void stop();

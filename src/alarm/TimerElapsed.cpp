@@ -27,6 +27,7 @@ void App::App5TimerElapsed() {
     alarmCheckedUpTo = now;
 
     if (!reached) {
+        prepareRing(now);
         App1Darkmode();
         if (sm)
             sm->update();

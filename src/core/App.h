@@ -115,6 +115,9 @@ public:
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
     // time, `wg` before that.
     platform::StatusImagePtr armedIcon(const ClockReading& now) const;
+    // Called by every tick that does not ring: when the alarm second is a few
+    // seconds away, the sound output gets ready to start the sound on it.
+    void prepareRing(const ClockReading& now);
     // The desktop notification of a ring: shown (or replaced) by the ringing
     // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
     void showRingNotice();

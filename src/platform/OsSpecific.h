@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Environment.h"
-#include "platform/sdl/SoundServer.h"
 
 #include <QString>
 
@@ -9,6 +8,10 @@
 #include <memory>
 
 class QWidget;
+
+namespace platform::sound {
+class AudioDevice;
+}
 
 // What differs between operating systems. Exactly one folder under
 // src/platform/ (linux/ or mac/) defines these; CMake picks it.
@@ -22,11 +25,9 @@ void bringProcessToFront();
 bool handClipboardToManager(std::chrono::milliseconds limit);
 // What the user's computer is called in the program's texts: "Mac" on macOS.
 QString computerName();
-// The sound server that the sound output asks before it opens a device.
-std::unique_ptr<sdl::SoundServer> createSoundServer();
-// Keeps the system sound library's own complaints about a device it cannot
-// open off standard error, where it prints them by itself.
-void silenceSoundLibraryComplaints();
+// The device the sound output plays through. Loads nothing yet: the sound
+// libraries are loaded at the first play or preparation.
+std::unique_ptr<sound::AudioDevice> createAudioDevice();
 // Asks the desktop to make the shown `window` the active one, with the
 // activation token of a user's action when there is one.
 void activateShownWindow(QWidget* window, const QString& activationToken);

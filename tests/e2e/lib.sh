@@ -48,8 +48,8 @@ e2e_require() {
     done
 }
 
-# In sanitizer builds, the leak checker lists the suppressions it used at exit
-# (libpulse's, see SdlDevice.cpp); that is no output of the program's.
+# In sanitizer builds, the leak checker lists the suppressions it used at exit;
+# that is no output of the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 
 e2e_require Xvfb trayer xdotool xwininfo xdpyinfo xprop import pulseaudio parec pactl sox soxi

@@ -123,6 +123,7 @@ public:
     std::shared_ptr<const platform::SoundClip> load(const QString& path) override;
     bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
     bool beep() override;
+    void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }
@@ -141,6 +142,7 @@ public:
     const platform::Clock* clock = nullptr;
     std::vector<qint64> startedAtMs;
     int stops = 0;
+    std::vector<platform::PlayCue> prepared; // every preparation, in order
     bool outputAvailable = true;
     std::function<void(bool)> outputChanged;
 };

@@ -1,6 +1,7 @@
 // Built only on macOS: CMake compiles this folder there instead of linux/,
 // so a Linux build never sees it. Check a change here on a Mac.
 #include "platform/OsSpecific.h"
+#include "platform/sdl/SdlDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,19 +55,10 @@ QString computerName() {
     return QStringLiteral("Mac");
 }
 
-namespace {
-// Core Audio has no server to ask beforehand; SDL opens it directly.
-class NoSoundServer : public sdl::SoundServer {
-public:
-    sdl::ServerCheck check() override { return {sdl::ServerCheck::Result::Absent, {}}; }
-};
-} // namespace
-
-std::unique_ptr<sdl::SoundServer> createSoundServer() {
-    return std::make_unique<NoSoundServer>();
+// Core Audio through SDL, linked into the program here (the bundle's deploy
+// step copies what is linked), with SDL's own choice of driver.
+std::unique_ptr<sound::AudioDevice> createAudioDevice() {
+    return std::make_unique<sdl::SdlDevice>(nullptr, nullptr);
 }
-
-// Core Audio prints nothing of its own.
-void silenceSoundLibraryComplaints() {}
 
 } // namespace platform
