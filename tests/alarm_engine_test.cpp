@@ -57,7 +57,7 @@ TEST_F(AlarmCheck, ElapsedTitleShowsTheAlarmTime) {
 // A tick that misses the alarm second still rings, as long as it comes less
 // than five minutes after it; an alarm time already past when the alarm is
 // switched on does not ring.
-TEST_F(AlarmCheck, LateTicksRingWithinFiveMinutes) {
+TEST(AlarmCheckCases, LateTicksRingWithinFiveMinutes) {
     struct Case {
         const char* name;
         QTime armAt;
@@ -103,7 +103,7 @@ TEST_F(AlarmCheck, RingingTickRunsOncePerAlarm) {
 
 class Snooze : public AlarmFixture {};
 
-TEST_F(Snooze, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
+TEST(SnoozeCases, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
     struct Case {
         QTime alarm, pressedAt;
         int snooze;
@@ -162,7 +162,7 @@ TEST_F(RingEnd, AfterStopEntry2ArmsTheSameTimeAgain) {
     EXPECT_TRUE(app->timeralarm->enabled());
 }
 
-TEST_F(RingEnd, AnsweredRingNeverTimesOut) {
+TEST(RingEndCases, AnsweredRingNeverTimesOut) {
     for (bool snooze : {false, true}) {
         AlarmScene f;
         f.startWith(QTime(7, 29, 55), QTime(7, 30), 10);
@@ -177,7 +177,7 @@ TEST_F(RingEnd, AnsweredRingNeverTimesOut) {
 
 class RingingDialog : public AlarmFixture {};
 
-TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
+TEST(RingingDialogCases, SnoozeLengthDecidesTheButtonsAndTheSentence) {
     struct Case {
         int snooze;
         const char* tail; // what the message ends with
@@ -268,7 +268,7 @@ TEST_F(RingingDialog, OpenDialogSaysTheSentenceOnceAndWholeAndANewOneStartsFresh
     EXPECT_EQ(dialog()->Label1->text().count(sentence), 1);
 }
 
-TEST_F(RingingDialog, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
+TEST(RingingDialogCases, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
     struct Case {
         const char* snooze; // saved while the first ring goes on
         const char* tail;   // what the message ends with at the second ring
@@ -297,7 +297,7 @@ TEST_F(RingingDialog, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
 
 class Sounds : public AlarmFixture {};
 
-TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
+TEST(SoundsCases, NamesMatchWithoutRegardToLetterCase) {
     struct Case {
         const char* name;
         QStringList started;

@@ -3,6 +3,7 @@
 
 #include "alarm/Timer1.h"
 #include "platform/OsSpecific.h"
+#include "statusmenu/MenuRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,17 @@ TEST_F(Lifecycle, AFailedWriteAtQuitKeepsTheStatusItem) {
     quit();
     EXPECT_EQ(process.exitCode, std::optional<int>(-1));
     EXPECT_FALSE(statusItem().closed);
+}
+
+TEST_F(Lifecycle, ASecondApplicationObjectIsRefusedWhileOneLives) {
+    start();
+    EXPECT_THROW(App second(bundle()), std::logic_error);
+    // The one that lives keeps its calls.
+    EXPECT_EQ(&theApp(), app.get());
+    app->SMactive->trigger();
+    EXPECT_EQ(entryTitle(2), QStringLiteral("• Stop alarm clock"));
+    replaceApp(bundle());
+    EXPECT_EQ(&theApp(), app.get());
 }
 
 TEST_F(Lifecycle, SecondStartAfterSnoozeHasSecondZero) {
@@ -178,7 +190,7 @@ TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndNoValueEndsTheStart) {
         const auto system = platform::createEnvironment();
         platform::Platform real = bundle();
         real.environment = system.get();
-        app = std::make_unique<App>(real);
+        replaceApp(real);
         EXPECT_NO_THROW(app->App1Definitions());
         EXPECT_EQ(app->prefsfile, QString::fromLatin1(c.folder) + QStringLiteral("/Tockwell Prefs"));
         EXPECT_EQ(app->osUser, QStringLiteral("Zivivi"));
