@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
+#include "alarm/AlarmTimes.h"
 
 // The longest a ring may come late: the same five minutes that a ring lasts.
-inline constexpr qint64 latestRingMs = 5 * 60 * 1000;
+inline constexpr qint64 latestRingMs = ringTimeOutMs;
 
 // Whether the local clock showed the alarm time (hour, minute, second), or
 // jumped over it, after the instant `afterMs` and at or before `nowMs`

@@ -8,7 +8,7 @@ namespace {
 // The notification's buttons act only while the ring they belong to goes on:
 // a click that arrives after the ring ended changes nothing.
 bool ringing() {
-    return hasApp() && WindowDialog::ifOpen() != nullptr;
+    return WindowDialog::ifOpen() != nullptr;
 }
 
 } // namespace
@@ -18,24 +18,24 @@ void App::showRingNotice() {
     if (plat.ringNotice == nullptr)
         return;
     plat.ringNotice->setHandlers({
-        [] {
-            runEntry("RingNotice.Stop_Action%void()", [] {
+        [this] {
+            runEntry("RingNotice.Stop_Action%void()", [this] {
                 if (ringing())
-                    theApp().App6TimerStop();
+                    App6TimerStop();
             });
         },
-        [] {
-            runEntry("RingNotice.Snooze_Action%void()", [] {
+        [this] {
+            runEntry("RingNotice.Snooze_Action%void()", [this] {
                 if (ringing())
-                    theApp().App6TimerSnooze();
+                    App6TimerSnooze();
             });
         },
-        [](const QString& token) {
-            runEntry("RingNotice.Open_Action%void(String)", [&token] {
-                if (WindowDialog* dialog = ringing() ? WindowDialog::ifOpen() : nullptr) {
+        [this](const QString& token) {
+            runEntry("RingNotice.Open_Action%void(String)", [this, &token] {
+                if (WindowDialog* dialog = WindowDialog::ifOpen()) {
                     // As the ring itself does, now with the desktop's leave for that click.
-                    theApp().platform().desktop->bringAppToFront();
-                    theApp().platform().desktop->activateWindow(dialog, token);
+                    plat.desktop->bringAppToFront();
+                    plat.desktop->activateWindow(dialog, token);
                 }
             });
         },

@@ -32,7 +32,7 @@ void App::App6TimerSnooze() {
     pHour = snoozed.hour();
     pMinute = snoozed.minute();
     pSecond = snoozed.second();
-    timeralarm = std::make_unique<Timer1>();
+    timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
     setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());

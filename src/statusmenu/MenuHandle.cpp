@@ -15,7 +15,7 @@ void App::App4MenuHandle(qint64 id) {
         // Decided by the alarm timer alone, never by the entry's title.
         if (!timeralarm || !timeralarm->enabled()) {
             if (!timeralarm)
-                timeralarm = std::make_unique<Timer1>();
+                timeralarm = std::make_unique<Timer1>(*this);
             enableAlarmTimer(*timeralarm);
             setStatusImage(wg);
             setMenuTitle(1, QStringLiteral(" Set for time ") + timeText());

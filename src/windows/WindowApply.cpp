@@ -10,7 +10,7 @@ void App::App4WindowHandle() {
     TW_ROUTINE("App.App4WindowHandle%void()");
     // A fresh timer for the new time: the old one, and the time it was armed for, are gone.
     timeralarm.reset();
-    timeralarm = std::make_unique<Timer1>();
+    timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
     setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
