@@ -38,11 +38,11 @@ void App::App5TimerElapsed() {
     if (timeralarm)
         timeralarm->stop();
     // With the alarm timer stopped, picking the entry switches the alarm on.
-    setMenuTitle(2, QStringLiteral("Start alarm clock!"));
+    setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
     setStatusImage(wr);
     const bool audible = sounds().start(pSound);
     setStatusImage(wx);
-    setMenuTitle(1, QStringLiteral("Elapsed at ") + timeText());
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Elapsed at ") + timeText());
 
     WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze, audible);
     plat.audio->setOutputChanged([](bool open) {

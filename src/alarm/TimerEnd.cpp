@@ -17,8 +17,9 @@ void App::App6TimerStop() {
     // An alarm switched on again while it rang stays armed, and says so.
     const bool armed = timeralarm && timeralarm->enabled();
     setStatusImage(armed ? armedIcon(plat.clock->now()) : wb);
-    setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
-    setMenuTitle(2, armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Set currently at ") + timeText());
+    setMenuTitle(menuentry::startStop,
+                 armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
     WindowDialog::closeDialog();
     withdrawRingNotice();
     stopTimeOut(timerext);
@@ -35,8 +36,8 @@ void App::App6TimerSnooze() {
     timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
-    setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
-    setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Renewed for ") + timeText());
+    setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
     WindowDialog::closeDialog();
     withdrawRingNotice();
     stopTimeOut(timerext);

@@ -6,6 +6,8 @@
 #include "core/Errors.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/WindowAbout.h"
+#include "windows/WindowAlarmClock.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,11 +30,15 @@ App::App(const platform::Platform& platform)
 }
 
 App::~App() {
-    // Timers, the ringing dialog and the ring's notification call back into
-    // the application; none may outlive it.
+    // Timers, windows and the ring's notification call back into the
+    // application; none may outlive it.
     timeralarm.reset();
     timerext.reset();
     WindowDialog::closeDialog();
+    if (WindowAlarmClock* settings = WindowAlarmClock::ifOpen())
+        settings->close();
+    if (WindowAbout* about = WindowAbout::ifOpen())
+        about->close();
     if (plat.ringNotice != nullptr)
         plat.ringNotice->setHandlers({});
     current = nullptr;

@@ -36,10 +36,10 @@ QString aboutText() {
 
 } // namespace
 
-WindowAbout& WindowAbout::instance() {
+WindowAbout& WindowAbout::instance(App& app) {
     if (openWindow)
         return *openWindow;
-    auto* window = new WindowAbout;
+    auto* window = new WindowAbout(app);
     openWindow = window;
     window->Event_Open();
     window->show();
@@ -50,10 +50,11 @@ WindowAbout* WindowAbout::ifOpen() {
     return openWindow.data();
 }
 
-WindowAbout::WindowAbout()
+WindowAbout::WindowAbout(App& app)
     // The same floating kind as the settings window; closed, never minimised or zoomed.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint) {
+                           Qt::WindowStaysOnTopHint),
+      app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     layoutStep();
@@ -95,11 +96,9 @@ void WindowAbout::createControls() {
     Canvas1->setScaledContents(true);
     Canvas1->setCursor(Qt::PointingHandCursor);
     place(Canvas1, this, 70, 30, 118, 118);
-    if (hasApp()) {
-        const QImage picture = theApp().pictures().VuduvoWRed();
-        if (!picture.isNull())
-            Canvas1->setPixmap(QPixmap::fromImage(picture));
-    }
+    const QImage picture = app.pictures().VuduvoWRed();
+    if (!picture.isNull())
+        Canvas1->setPixmap(QPixmap::fromImage(picture));
 
     LabelFeedback->installEventFilter(this);
     Canvas1->installEventFilter(this);
@@ -107,7 +106,6 @@ void WindowAbout::createControls() {
 
 void WindowAbout::Event_Open() {
     runEntry("WindowAbout.Event_Open%void()", [this] {
-        App& app = theApp();
         const QSize screen = app.platform().desktop->mainScreenSize();
         const qint64 top = windowparts::centred(screen.height(), contentHeight);
         const qint64 left = windowparts::centred(screen.width(), contentWidth);
@@ -119,19 +117,18 @@ void WindowAbout::Event_Open() {
             text.replace(mark, 1, QString::fromLatin1(version::shortVersion));
         Label1->setText(text);
 
-        if (app.SMheader)
-            app.SMheader->setEnabled(false);
+        app.aboutWindowOpened();
     });
 }
 
 void WindowAbout::Canvas1_MouseDown() {
     runEntry("WindowAbout.Canvas1_MouseDown%Boolean(Integer,Integer)",
-             [] { theApp().platform().urls->open(theApp().itsite); });
+             [this] { app.platform().urls->open(app.itsite); });
 }
 
 void WindowAbout::LabelFeedback_MouseDown() {
     runEntry("WindowAbout.LabelFeedback_MouseDown%Boolean(Integer,Integer)",
-             [] { theApp().platform().urls->open(theApp().emailaddr); });
+             [this] { app.platform().urls->open(app.emailaddr); });
 }
 
 bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
@@ -180,8 +177,5 @@ void WindowAbout::closeEvent(QCloseEvent* event) {
 }
 
 void WindowAbout::Event_Close() {
-    runEntry("WindowAbout.Event_Close%void()", [] {
-        if (hasApp() && theApp().SMheader)
-            theApp().SMheader->setEnabled(true);
-    });
+    runEntry("WindowAbout.Event_Close%void()", [this] { app.aboutWindowClosed(); });
 }

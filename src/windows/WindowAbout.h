@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class App;
 class LineBreakLabel;
 class QGroupBox;
 class QLabel;
@@ -13,8 +14,8 @@ class QLabel;
 class WindowAbout : public QWidget {
     Q_OBJECT
 public:
-    // The open About window; creates, centres and shows one when none is open.
-    static WindowAbout& instance();
+    // The open About window; creates, centres and shows one for `app` when none is open.
+    static WindowAbout& instance(App& app);
     // The open About window, or null.
     static WindowAbout* ifOpen();
 
@@ -38,9 +39,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    WindowAbout();
+    explicit WindowAbout(App& app);
     void layoutStep();
     void createControls();
     void Event_Open();
     void Event_Close();
+
+    App& app;
 };

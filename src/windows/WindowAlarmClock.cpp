@@ -47,10 +47,10 @@ QString unit(int row) {
 
 } // namespace
 
-WindowAlarmClock& WindowAlarmClock::instance() {
+WindowAlarmClock& WindowAlarmClock::instance(App& app) {
     if (openWindow)
         return *openWindow;
-    auto* window = new WindowAlarmClock;
+    auto* window = new WindowAlarmClock(app);
     // Registered before it opens: the fill reaches the window through this accessor.
     openWindow = window;
     window->Event_Open();
@@ -62,10 +62,11 @@ WindowAlarmClock* WindowAlarmClock::ifOpen() {
     return openWindow.data();
 }
 
-WindowAlarmClock::WindowAlarmClock()
+WindowAlarmClock::WindowAlarmClock(App& app)
     // Floats above every application's windows; it can be closed but not minimised or zoomed.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint) {
+                           Qt::WindowStaysOnTopHint),
+      app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     layoutStep();
@@ -201,7 +202,6 @@ void WindowAlarmClock::detachMenuBar() {
 
 void WindowAlarmClock::Event_Open() {
     runEntry("WindowAlarmClock.Event_Open%void()", [this] {
-        App& app = theApp();
         const QSize screen = app.platform().desktop->mainScreenSize();
         qint64 top;
         qint64 left;
@@ -222,15 +222,18 @@ void WindowAlarmClock::Event_Open() {
         // menu bar sits inside the window; the top-level geometry is the
         // client area without the frame.
         setGeometry(QRect(QPoint(int(left), int(top)) - content->pos(), size()));
-        app.wat = top;
-        app.wal = left;
-        app.wah = content->height();
-        app.waw = content->width();
-        app.App3WindowFill();
-        if (app.SMchange)
-            app.SMchange->setEnabled(false);
-        app.wAlarmClock = true;
+        app.settingsWindowOpened(contentRect());
     });
+}
+
+QRect WindowAlarmClock::contentRect() const {
+    return QRect(geometry().topLeft() + content->pos(), content->size());
+}
+
+AlarmPicks WindowAlarmClock::picks() const {
+    return {integerTextBeginsWith(PopupHour->itemText(PopupHour->currentIndex())),
+            integerTextBeginsWith(PopupMinute->itemText(PopupMinute->currentIndex())), PopupSound->currentText(),
+            integerTextBeginsWith(PopupSnooze->currentText())};
 }
 
 void WindowAlarmClock::captionRule(bool sameAsStored) {
@@ -244,7 +247,7 @@ void WindowAlarmClock::PopupMinute_Change() {
         if (PopupMinute->currentIndex() < 0)
             return;
         LabelAlMin->setText(unit(PopupMinute->currentIndex()));
-        captionRule(integerTextBeginsWith(PopupMinute->currentText()) == theApp().pMinute);
+        captionRule(integerTextBeginsWith(PopupMinute->currentText()) == app.pMinute);
     });
 }
 
@@ -252,7 +255,7 @@ void WindowAlarmClock::PopupHour_Change() {
     runEntry("WindowAlarmClock.PopupHour_Change%void()", [this] {
         if (PopupHour->currentIndex() < 0)
             return;
-        captionRule(integerTextBeginsWith(PopupHour->currentText()) == theApp().pHour);
+        captionRule(integerTextBeginsWith(PopupHour->currentText()) == app.pHour);
     });
 }
 
@@ -260,7 +263,7 @@ void WindowAlarmClock::PopupSound_Change() {
     runEntry("WindowAlarmClock.PopupSound_Change%void()", [this] {
         if (PopupSound->currentIndex() < 0)
             return;
-        captionRule(PopupSound->currentText().compare(theApp().pSound, Qt::CaseInsensitive) == 0);
+        captionRule(PopupSound->currentText().compare(app.pSound, Qt::CaseInsensitive) == 0);
     });
 }
 
@@ -269,12 +272,12 @@ void WindowAlarmClock::PopupSnooze_Change() {
         if (PopupSnooze->currentIndex() < 0)
             return;
         LabelSnMin->setText(unit(PopupSnooze->currentIndex()));
-        captionRule(integerTextBeginsWith(PopupSnooze->currentText()) == theApp().pSnooze);
+        captionRule(integerTextBeginsWith(PopupSnooze->currentText()) == app.pSnooze);
     });
 }
 
 void WindowAlarmClock::PushSaveStart_Action() {
-    runEntry("WindowAlarmClock.PushSaveStart_Action%void()", [] { theApp().App4WindowHandle(); });
+    runEntry("WindowAlarmClock.PushSaveStart_Action%void()", [this] { app.App4WindowHandle(picks()); });
 }
 
 void WindowAlarmClock::PushCancel_Action() {
@@ -317,7 +320,7 @@ bool WindowAlarmClock::handleKey(QKeyEvent& event) {
 bool WindowAlarmClock::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
     bool closed = false;
     runEntry("WindowAlarmClock.Event_KeyDown%Boolean(String)", [&] {
-        const QString& esc = theApp().esc;
+        const QString& esc = app.esc;
         // Command-"." is Control-"." where there is no Command key.
         if ((!esc.isEmpty() && key == esc) || (key == QLatin1String(".") && modifiers.testFlag(Qt::ControlModifier)))
             closed = close();
@@ -344,16 +347,8 @@ void WindowAlarmClock::moveEvent(QMoveEvent* event) {
 void WindowAlarmClock::Event_Moved() {
     runEntry("WindowAlarmClock.Event_Moved%void()", [this] {
         // A window on its way out may still be moved; only the open one is recorded.
-        if (openWindow != this || !hasApp())
-            return;
-        App& app = theApp();
-        if (!app.wAlarmClock)
-            return;
-        const QPoint contentPlace = geometry().topLeft() + content->pos();
-        app.wat = contentPlace.y();
-        app.wal = contentPlace.x();
-        app.wah = content->height();
-        app.waw = content->width();
+        if (openWindow == this)
+            app.settingsWindowMoved(contentRect());
     });
 }
 
@@ -368,14 +363,7 @@ void WindowAlarmClock::closeEvent(QCloseEvent* event) {
 }
 
 void WindowAlarmClock::Event_Close() {
-    runEntry("WindowAlarmClock.Event_Close%void()", [] {
-        if (!hasApp())
-            return;
-        App& app = theApp();
-        app.wAlarmClock = false;
-        if (app.SMchange)
-            app.SMchange->setEnabled(true);
-    });
+    runEntry("WindowAlarmClock.Event_Close%void()", [this] { app.settingsWindowClosed(); });
 }
 
 template <typename T> T* WindowAlarmClock::menuItem(const char* name) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+class App;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -10,15 +12,23 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
+// What the settings window's pop-ups show, as numbers where they show numbers.
+struct AlarmPicks {
+    qint64 hour = 0;
+    qint64 minute = 0;
+    QString sound;
+    qint64 snooze = 0;
+};
+
 // The settings window: the alarm hour and minute, the sound and the snooze
 // length as four pop-ups, and Cancel or Save & Start. It holds no settings of
-// its own: the application fills it when it opens and reads it back when the
+// its own: the application fills it when it opens and takes its picks when the
 // user saves. At most one exists; it is destroyed when it closes.
 class WindowAlarmClock : public QWidget {
     Q_OBJECT
 public:
-    // The open settings window; creates, places, fills and shows one when none is open.
-    static WindowAlarmClock& instance();
+    // The open settings window; creates, places, fills and shows one for `app` when none is open.
+    static WindowAlarmClock& instance(App& app);
     // The open settings window, or null.
     static WindowAlarmClock* ifOpen();
 
@@ -53,6 +63,9 @@ public:
     void PushSaveStart_Action();
     void PushCancel_Action();
 
+    // What the pop-ups show now.
+    AlarmPicks picks() const;
+
     // The menus and items of the attached menu bar, found by their names; null once detached.
     QMenu* HelpMenu() const;
     QAction* HelpDebug() const;
@@ -80,7 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    WindowAlarmClock();
+    explicit WindowAlarmClock(App& app);
     void layoutStep();
     void createControls();
     void Event_Open();
@@ -94,4 +107,8 @@ private:
     void captionRule(bool sameAsStored);
     void detachMenuBar();
     template <typename T> T* menuItem(const char* name) const;
+    // Where the content area lies on the screen, and its size.
+    QRect contentRect() const;
+
+    App& app;
 };

@@ -23,7 +23,7 @@ constexpr int fallbackSoundRow = 3;
 
 void App::App3WindowFill() {
     TW_ROUTINE("App.App3WindowFill%void()");
-    WindowAlarmClock& window = WindowAlarmClock::instance();
+    WindowAlarmClock& window = WindowAlarmClock::instance(*this);
 
     window.PopupHour->clear();
     for (int hour = 0; hour <= 23; ++hour)
