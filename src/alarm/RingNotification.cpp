@@ -14,7 +14,7 @@ bool ringing() {
 } // namespace
 
 void App::showRingNotice() {
-    TW_ROUTINE("App.showRingNotice%void()");
+    TW_ROUTINE_OF(App, showRingNotice, "%void()");
     if (plat.ringNotice == nullptr)
         return;
     plat.ringNotice->setHandlers({
@@ -47,7 +47,7 @@ void App::showRingNotice() {
 }
 
 void App::withdrawRingNotice() {
-    TW_ROUTINE("App.withdrawRingNotice%void()");
+    TW_ROUTINE_OF(App, withdrawRingNotice, "%void()");
     if (plat.ringNotice != nullptr)
         plat.ringNotice->withdraw();
 }

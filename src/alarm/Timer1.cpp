@@ -10,7 +10,7 @@ Timer1::Timer1(App& app) : app(app), timer(app.platform().timers->createTimer())
 Timer1::~Timer1() = default;
 
 void Timer1::Event_Action() {
-    runEntry("Timer1.Event_Action%void()", [this] {
+    runEntry(TW_NAME(Timer1, Event_Action, "%void()"), [this] {
         // Either timer's tick checks the alarm while the alarm timer runs, so a
         // ring switched on again while ringing outlives its time-out.
         if (app.timeralarm && app.timeralarm->enabled())

@@ -17,7 +17,7 @@ void App::enableAlarmTimer(Timer1& timer) {
 }
 
 void App::App5TimerElapsed() {
-    TW_ROUTINE("App.App5TimerElapsed%void()");
+    TW_ROUTINE_OF(App, App5TimerElapsed, "%void()");
     const QDateTime now = plat.clock->now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     const bool reached = alarmTimeCrossed(alarmCheckedUpTo, nowMs, pHour, pMinute, pSecond);

@@ -12,7 +12,7 @@ void stopTimeOut(std::unique_ptr<Timer1>& timer) {
 } // namespace
 
 void App::App6TimerStop() {
-    TW_ROUTINE("App.App6TimerStop%void()");
+    TW_ROUTINE_OF(App, App6TimerStop, "%void()");
     sounds().stop();
     // An alarm switched on again while it rang stays armed, and says so.
     const bool armed = timeralarm && timeralarm->enabled();
@@ -26,7 +26,7 @@ void App::App6TimerStop() {
 }
 
 void App::App6TimerSnooze() {
-    TW_ROUTINE("App.App6TimerSnooze%void()");
+    TW_ROUTINE_OF(App, App6TimerSnooze, "%void()");
     sounds().stop();
     // Now plus the snooze length, to the second, carried into the hour and the day.
     const QTime snoozed = plat.clock->now().addSecs(pSnooze * 60).time();
@@ -44,7 +44,7 @@ void App::App6TimerSnooze() {
 }
 
 void App::App7TimerExtension() {
-    TW_ROUTINE("App.App7TimerExtension%void()");
+    TW_ROUTINE_OF(App, App7TimerExtension, "%void()");
     sounds().stop();
     setStatusImage(wo);
     WindowDialog::closeDialog();

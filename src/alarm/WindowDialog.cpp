@@ -127,15 +127,15 @@ WindowDialog::WindowDialog(App& app)
 }
 
 void WindowDialog::PushStop_Action() {
-    runEntry("WindowDialog.PushStop_Action%void()", [this] { app.App6TimerStop(); });
+    runEntry(TW_NAME(WindowDialog, PushStop_Action, "%void()"), [this] { app.App6TimerStop(); });
 }
 
 void WindowDialog::PushSnooze_Action() {
-    runEntry("WindowDialog.PushSnooze_Action%void()", [this] { app.App6TimerSnooze(); });
+    runEntry(TW_NAME(WindowDialog, PushSnooze_Action, "%void()"), [this] { app.App6TimerSnooze(); });
 }
 
 void WindowDialog::paintEvent(QPaintEvent*) {
-    runEntry("WindowDialog.Event_Paint%void(Graphics)", [this] { Event_Paint(); });
+    runEntry(TW_NAME(WindowDialog, Event_Paint, "%void(Graphics)"), [this] { Event_Paint(); });
 }
 
 void WindowDialog::Event_Paint() {

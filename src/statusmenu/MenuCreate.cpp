@@ -15,7 +15,7 @@ std::unique_ptr<MenuRow> makeRow(App& app, const QString& title, qint64 id, bool
 } // namespace
 
 void App::App2MenuCreate() {
-    TW_ROUTINE("App.App2MenuCreate%void()");
+    TW_ROUTINE_OF(App, App2MenuCreate, "%void()");
     si = plat.statusItems->createStatusItem();
     sm = std::make_unique<QMenu>();
     ss = std::make_unique<QAction>();

@@ -5,7 +5,7 @@
 #include "windows/WindowAlarmClock.h"
 
 void App::App4MenuHandle(qint64 id) {
-    TW_ROUTINE("App.App4MenuHandle%void(Int64)");
+    TW_ROUTINE_OF(App, App4MenuHandle, "%void(Int64)");
     if (id == menucommand::changeTime) {
         WindowAlarmClock& window = WindowAlarmClock::instance(*this);
         plat.desktop->activateWindow(&window);

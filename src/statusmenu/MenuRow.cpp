@@ -8,5 +8,5 @@ MenuRow::MenuRow(App& app, const QString& title, QObject* parent) : QAction(titl
 }
 
 void MenuRow::Event_Action() {
-    runEntry("MenuRow.Event_Action%void()", [this] { app.App4MenuHandle(id); });
+    runEntry(TW_NAME(MenuRow, Event_Action, "%void()"), [this] { app.App4MenuHandle(id); });
 }

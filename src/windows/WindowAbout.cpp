@@ -105,7 +105,7 @@ void WindowAbout::createControls() {
 }
 
 void WindowAbout::Event_Open() {
-    runEntry("WindowAbout.Event_Open%void()", [this] {
+    runEntry(TW_NAME(WindowAbout, Event_Open, "%void()"), [this] {
         const QSize screen = app.platform().desktop->mainScreenSize();
         const qint64 top = windowparts::centred(screen.height(), contentHeight);
         const qint64 left = windowparts::centred(screen.width(), contentWidth);
@@ -122,12 +122,12 @@ void WindowAbout::Event_Open() {
 }
 
 void WindowAbout::Canvas1_MouseDown() {
-    runEntry("WindowAbout.Canvas1_MouseDown%Boolean(Integer,Integer)",
+    runEntry(TW_NAME(WindowAbout, Canvas1_MouseDown, "%Boolean(Integer,Integer)"),
              [this] { app.platform().urls->open(app.itsite); });
 }
 
 void WindowAbout::LabelFeedback_MouseDown() {
-    runEntry("WindowAbout.LabelFeedback_MouseDown%Boolean(Integer,Integer)",
+    runEntry(TW_NAME(WindowAbout, LabelFeedback_MouseDown, "%Boolean(Integer,Integer)"),
              [this] { app.platform().urls->open(app.emailaddr); });
 }
 
@@ -145,8 +145,12 @@ bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
 bool WindowAbout::event(QEvent* event) {
     // Another window or application became active.
     if (event->type() == QEvent::WindowDeactivate)
-        runEntry("WindowAbout.Event_Deactivate%void()", [this] { close(); });
+        Event_Deactivate();
     return QWidget::event(event);
+}
+
+void WindowAbout::Event_Deactivate() {
+    runEntry(TW_NAME(WindowAbout, Event_Deactivate, "%void()"), [this] { close(); });
 }
 
 void WindowAbout::keyPressEvent(QKeyEvent* event) {
@@ -154,8 +158,12 @@ void WindowAbout::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
+    Event_KeyDown();
     event->accept();
+}
+
+void WindowAbout::Event_KeyDown() {
+    runEntry(TW_NAME(WindowAbout, Event_KeyDown, "%Boolean(String)"), [this] { close(); });
 }
 
 void WindowAbout::mousePressEvent(QMouseEvent* event) {
@@ -164,8 +172,12 @@ void WindowAbout::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
+    Event_MouseDown();
     event->accept();
+}
+
+void WindowAbout::Event_MouseDown() {
+    runEntry(TW_NAME(WindowAbout, Event_MouseDown, "%Boolean(Integer,Integer)"), [this] { close(); });
 }
 
 void WindowAbout::closeEvent(QCloseEvent* event) {
@@ -177,5 +189,5 @@ void WindowAbout::closeEvent(QCloseEvent* event) {
 }
 
 void WindowAbout::Event_Close() {
-    runEntry("WindowAbout.Event_Close%void()", [this] { app.aboutWindowClosed(); });
+    runEntry(TW_NAME(WindowAbout, Event_Close, "%void()"), [this] { app.aboutWindowClosed(); });
 }

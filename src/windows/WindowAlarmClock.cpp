@@ -201,7 +201,7 @@ void WindowAlarmClock::detachMenuBar() {
 }
 
 void WindowAlarmClock::Event_Open() {
-    runEntry("WindowAlarmClock.Event_Open%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, Event_Open, "%void()"), [this] {
         const QSize screen = app.platform().desktop->mainScreenSize();
         qint64 top;
         qint64 left;
@@ -243,7 +243,7 @@ void WindowAlarmClock::captionRule(bool sameAsStored) {
 // Emptying a pop-up reports a change to no row at all; the rules wait for a row.
 
 void WindowAlarmClock::PopupMinute_Change() {
-    runEntry("WindowAlarmClock.PopupMinute_Change%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, PopupMinute_Change, "%void()"), [this] {
         if (PopupMinute->currentIndex() < 0)
             return;
         LabelAlMin->setText(unit(PopupMinute->currentIndex()));
@@ -252,7 +252,7 @@ void WindowAlarmClock::PopupMinute_Change() {
 }
 
 void WindowAlarmClock::PopupHour_Change() {
-    runEntry("WindowAlarmClock.PopupHour_Change%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, PopupHour_Change, "%void()"), [this] {
         if (PopupHour->currentIndex() < 0)
             return;
         captionRule(integerTextBeginsWith(PopupHour->currentText()) == app.pHour);
@@ -260,7 +260,7 @@ void WindowAlarmClock::PopupHour_Change() {
 }
 
 void WindowAlarmClock::PopupSound_Change() {
-    runEntry("WindowAlarmClock.PopupSound_Change%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, PopupSound_Change, "%void()"), [this] {
         if (PopupSound->currentIndex() < 0)
             return;
         captionRule(PopupSound->currentText().compare(app.pSound, Qt::CaseInsensitive) == 0);
@@ -268,7 +268,7 @@ void WindowAlarmClock::PopupSound_Change() {
 }
 
 void WindowAlarmClock::PopupSnooze_Change() {
-    runEntry("WindowAlarmClock.PopupSnooze_Change%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, PopupSnooze_Change, "%void()"), [this] {
         if (PopupSnooze->currentIndex() < 0)
             return;
         LabelSnMin->setText(unit(PopupSnooze->currentIndex()));
@@ -277,11 +277,11 @@ void WindowAlarmClock::PopupSnooze_Change() {
 }
 
 void WindowAlarmClock::PushSaveStart_Action() {
-    runEntry("WindowAlarmClock.PushSaveStart_Action%void()", [this] { app.App4WindowHandle(picks()); });
+    runEntry(TW_NAME(WindowAlarmClock, PushSaveStart_Action, "%void()"), [this] { app.App4WindowHandle(picks()); });
 }
 
 void WindowAlarmClock::PushCancel_Action() {
-    runEntry("WindowAlarmClock.PushCancel_Action%void()", [this] { close(); });
+    runEntry(TW_NAME(WindowAlarmClock, PushCancel_Action, "%void()"), [this] { close(); });
 }
 
 bool WindowAlarmClock::eventFilter(QObject* watched, QEvent* event) {
@@ -319,7 +319,7 @@ bool WindowAlarmClock::handleKey(QKeyEvent& event) {
 
 bool WindowAlarmClock::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
     bool closed = false;
-    runEntry("WindowAlarmClock.Event_KeyDown%Boolean(String)", [&] {
+    runEntry(TW_NAME(WindowAlarmClock, Event_KeyDown, "%Boolean(String)"), [&] {
         const QString& esc = app.esc;
         // Command-"." is Control-"." where there is no Command key.
         if ((!esc.isEmpty() && key == esc) || (key == QLatin1String(".") && modifiers.testFlag(Qt::ControlModifier)))
@@ -335,8 +335,12 @@ void WindowAlarmClock::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    runEntry("WindowAlarmClock.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
+    Event_MouseDown();
     event->accept();
+}
+
+void WindowAlarmClock::Event_MouseDown() {
+    runEntry(TW_NAME(WindowAlarmClock, Event_MouseDown, "%Boolean(Integer,Integer)"), [this] { close(); });
 }
 
 void WindowAlarmClock::moveEvent(QMoveEvent* event) {
@@ -345,7 +349,7 @@ void WindowAlarmClock::moveEvent(QMoveEvent* event) {
 }
 
 void WindowAlarmClock::Event_Moved() {
-    runEntry("WindowAlarmClock.Event_Moved%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, Event_Moved, "%void()"), [this] {
         // A window on its way out may still be moved; only the open one is recorded.
         if (openWindow == this)
             app.settingsWindowMoved(contentRect());
@@ -363,7 +367,7 @@ void WindowAlarmClock::closeEvent(QCloseEvent* event) {
 }
 
 void WindowAlarmClock::Event_Close() {
-    runEntry("WindowAlarmClock.Event_Close%void()", [this] { app.settingsWindowClosed(); });
+    runEntry(TW_NAME(WindowAlarmClock, Event_Close, "%void()"), [this] { app.settingsWindowClosed(); });
 }
 
 template <typename T> T* WindowAlarmClock::menuItem(const char* name) const {

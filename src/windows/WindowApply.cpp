@@ -4,7 +4,7 @@
 #include "windows/WindowAlarmClock.h"
 
 void App::App4WindowHandle(const AlarmPicks& picks) {
-    TW_ROUTINE("App.App4WindowHandle%void()");
+    TW_ROUTINE_OF(App, App4WindowHandle, "%void()");
     // A fresh timer for the new time: the old one, and the time it was armed for, are gone.
     timeralarm.reset();
     timeralarm = std::make_unique<Timer1>(*this);

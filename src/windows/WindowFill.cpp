@@ -22,7 +22,7 @@ constexpr int fallbackSoundRow = 3;
 } // namespace
 
 void App::App3WindowFill() {
-    TW_ROUTINE("App.App3WindowFill%void()");
+    TW_ROUTINE_OF(App, App3WindowFill, "%void()");
     WindowAlarmClock& window = WindowAlarmClock::instance(*this);
 
     window.PopupHour->clear();
