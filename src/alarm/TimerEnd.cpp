@@ -5,9 +5,13 @@
 #include "core/RoutineTrace.h"
 
 namespace {
-void stopTimeOut(std::unique_ptr<Timer1>& timer) {
-    if (timer)
-        timer->stop();
+// The last steps of every end of a ring: the dialog and the notification go,
+// and the time-out will not fire for this ring.
+void closeRing(App& app) {
+    WindowDialog::closeDialog();
+    app.withdrawRingNotice();
+    if (app.timerext)
+        app.timerext->stop();
 }
 } // namespace
 
@@ -20,9 +24,7 @@ void App::App6TimerStop() {
     setMenuTitle(menuentry::statusLine, QStringLiteral("Set currently at ") + timeText());
     setMenuTitle(menuentry::startStop,
                  armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    closeRing(*this);
 }
 
 void App::App6TimerSnooze() {
@@ -38,16 +40,12 @@ void App::App6TimerSnooze() {
     setStatusImage(wg);
     setMenuTitle(menuentry::statusLine, QStringLiteral("Renewed for ") + timeText());
     setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    closeRing(*this);
 }
 
 void App::App7TimerExtension() {
     TW_ROUTINE_OF(App, App7TimerExtension, "%void()");
     sounds().stop();
     setStatusImage(wo);
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    closeRing(*this);
 }

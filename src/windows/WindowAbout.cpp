@@ -37,24 +37,15 @@ QString aboutText() {
 } // namespace
 
 WindowAbout& WindowAbout::instance(App& app) {
-    if (openWindow)
-        return *openWindow;
-    auto* window = new WindowAbout(app);
-    openWindow = window;
-    window->Event_Open();
-    window->show();
-    return *window;
+    return windowparts::openOnce(
+        openWindow, [&app] { return new WindowAbout(app); }, &WindowAbout::Event_Open);
 }
 
 WindowAbout* WindowAbout::ifOpen() {
     return openWindow.data();
 }
 
-WindowAbout::WindowAbout(App& app)
-    // The same floating kind as the settings window; closed, never minimised or zoomed.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint),
-      app(app) {
+WindowAbout::WindowAbout(App& app) : QWidget(nullptr, windowparts::floatingWindow), app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     layoutStep();
@@ -145,12 +136,8 @@ bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
 bool WindowAbout::event(QEvent* event) {
     // Another window or application became active.
     if (event->type() == QEvent::WindowDeactivate)
-        Event_Deactivate();
+        runEntry("WindowAbout.Event_Deactivate%void()", [this] { close(); });
     return QWidget::event(event);
-}
-
-void WindowAbout::Event_Deactivate() {
-    runEntry(TW_NAME(WindowAbout, Event_Deactivate, "%void()"), [this] { close(); });
 }
 
 void WindowAbout::keyPressEvent(QKeyEvent* event) {
@@ -158,12 +145,8 @@ void WindowAbout::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    Event_KeyDown();
+    runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
     event->accept();
-}
-
-void WindowAbout::Event_KeyDown() {
-    runEntry(TW_NAME(WindowAbout, Event_KeyDown, "%Boolean(String)"), [this] { close(); });
 }
 
 void WindowAbout::mousePressEvent(QMouseEvent* event) {
@@ -172,12 +155,8 @@ void WindowAbout::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    Event_MouseDown();
+    runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
     event->accept();
-}
-
-void WindowAbout::Event_MouseDown() {
-    runEntry(TW_NAME(WindowAbout, Event_MouseDown, "%Boolean(Integer,Integer)"), [this] { close(); });
 }
 
 void WindowAbout::closeEvent(QCloseEvent* event) {

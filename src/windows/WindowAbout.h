@@ -44,10 +44,6 @@ private:
     void createControls();
     void Event_Open();
     void Event_Close();
-    // Any key, a press on the bare background, or another window's activation closes the window.
-    void Event_KeyDown();
-    void Event_MouseDown();
-    void Event_Deactivate();
 
     App& app;
 };

@@ -48,25 +48,15 @@ QString unit(int row) {
 } // namespace
 
 WindowAlarmClock& WindowAlarmClock::instance(App& app) {
-    if (openWindow)
-        return *openWindow;
-    auto* window = new WindowAlarmClock(app);
-    // Registered before it opens: the fill reaches the window through this accessor.
-    openWindow = window;
-    window->Event_Open();
-    window->show();
-    return *window;
+    return windowparts::openOnce(
+        openWindow, [&app] { return new WindowAlarmClock(app); }, &WindowAlarmClock::Event_Open);
 }
 
 WindowAlarmClock* WindowAlarmClock::ifOpen() {
     return openWindow.data();
 }
 
-WindowAlarmClock::WindowAlarmClock(App& app)
-    // Floats above every application's windows; it can be closed but not minimised or zoomed.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint),
-      app(app) {
+WindowAlarmClock::WindowAlarmClock(App& app) : QWidget(nullptr, windowparts::floatingWindow), app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     layoutStep();
@@ -335,12 +325,8 @@ void WindowAlarmClock::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    Event_MouseDown();
+    runEntry("WindowAlarmClock.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
     event->accept();
-}
-
-void WindowAlarmClock::Event_MouseDown() {
-    runEntry(TW_NAME(WindowAlarmClock, Event_MouseDown, "%Boolean(Integer,Integer)"), [this] { close(); });
 }
 
 void WindowAlarmClock::moveEvent(QMoveEvent* event) {

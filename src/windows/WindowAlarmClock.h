@@ -101,8 +101,6 @@ private:
     void Event_Moved();
     // Runs the key rules; true when they closed the window.
     bool Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers);
-    // A press on the bare background closes the window.
-    void Event_MouseDown();
     // Escape and Return press the cancel and default buttons; the rest go to the key rules.
     bool handleKey(QKeyEvent& event);
     // Sets the caption of PushSaveStart from one pop-up's comparison with its stored value.
