@@ -10,7 +10,6 @@
 #include "statusmenu/PictureCache.h"
 #include "windows/WindowParts.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,8 +22,6 @@ using windowparts::place;
 
 namespace {
 
-QPointer<WindowAbout> openWindow;
-
 // The three lines of the about text, joined by CR; "£" stands for the version.
 QString aboutText() {
     const QString cr(QChar(13));
@@ -36,20 +33,9 @@ QString aboutText() {
 
 } // namespace
 
-WindowAbout& WindowAbout::instance(App& app) {
-    return windowparts::openOnce(
-        openWindow, [&app] { return new WindowAbout(app); }, &WindowAbout::Event_Open);
-}
-
-WindowAbout* WindowAbout::ifOpen() {
-    return openWindow.data();
-}
-
-WindowAbout::WindowAbout(App& app) : QWidget(nullptr, windowparts::floatingWindow), app(app) {
-    setAttribute(Qt::WA_DeleteOnClose);
+WindowAbout::WindowAbout(App& app) : OneWindow(app) {
     createControls();
     layoutStep();
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
 }
 
 void WindowAbout::layoutStep() {
@@ -157,14 +143,6 @@ void WindowAbout::mousePressEvent(QMouseEvent* event) {
     }
     runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
     event->accept();
-}
-
-void WindowAbout::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) {
-        Event_Close();
-        openWindow = nullptr;
-    }
-    QWidget::closeEvent(event);
 }
 
 void WindowAbout::Event_Close() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "windows/OneWindow.h"
 
-class App;
 class LineBreakLabel;
 class QGroupBox;
 class QLabel;
@@ -11,14 +10,11 @@ class QLabel;
 // picture (a click opens the maker's web site) and a feedback link. It is a
 // passing window: any key, a click on its background or the activation of
 // another window closes it. At most one exists; it is destroyed when it closes.
-class WindowAbout : public QWidget {
+class WindowAbout : public OneWindow<WindowAbout> {
     Q_OBJECT
-public:
-    // The open About window; creates, centres and shows one for `app` when none is open.
-    static WindowAbout& instance(App& app);
-    // The open About window, or null.
-    static WindowAbout* ifOpen();
+    friend class OneWindow<WindowAbout>;
 
+public:
     // The controls, in creation order, which is also their stacking order.
     LineBreakLabel* Label1;
     QLabel* LabelFeedback;
@@ -36,7 +32,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     explicit WindowAbout(App& app);
@@ -44,6 +39,4 @@ private:
     void createControls();
     void Event_Open();
     void Event_Close();
-
-    App& app;
 };

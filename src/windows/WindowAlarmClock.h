@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "windows/OneWindow.h"
 
-class App;
+#include <QString>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -24,14 +24,11 @@ struct AlarmPicks {
 // length as four pop-ups, and Cancel or Save & Start. It holds no settings of
 // its own: the application fills it when it opens and takes its picks when the
 // user saves. At most one exists; it is destroyed when it closes.
-class WindowAlarmClock : public QWidget {
+class WindowAlarmClock : public OneWindow<WindowAlarmClock> {
     Q_OBJECT
-public:
-    // The open settings window; creates, places, fills and shows one for `app` when none is open.
-    static WindowAlarmClock& instance(App& app);
-    // The open settings window, or null.
-    static WindowAlarmClock* ifOpen();
+    friend class OneWindow<WindowAlarmClock>;
 
+public:
     ~WindowAlarmClock() override;
 
     // The content area below the menu bar, which holds every control.
@@ -90,7 +87,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     explicit WindowAlarmClock(App& app);
@@ -105,10 +101,11 @@ private:
     bool handleKey(QKeyEvent& event);
     // Sets the caption of PushSaveStart from one pop-up's comparison with its stored value.
     void captionRule(bool sameAsStored);
+    // The rule of a pop-up of numbers: its unit label, when it has one, says
+    // "minute." or "minutes.", and the caption compares it with `stored`.
+    void numberRule(QComboBox* popup, QLabel* unitLabel, qint64 stored);
     void detachMenuBar();
     template <typename T> T* menuItem(const char* name) const;
     // Where the content area lies on the screen, and its size.
     QRect contentRect() const;
-
-    App& app;
 };

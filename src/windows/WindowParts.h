@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -11,25 +10,6 @@ class QWidget;
 
 // Pieces the program's own windows share.
 namespace windowparts {
-
-// The kind of the program's own windows: floating above every application's
-// windows, closed but never minimised or zoomed.
-inline constexpr Qt::WindowFlags floatingWindow =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
-
-// The one open window held in `open`; when none is open, makes one with
-// `make`, registers it, runs its open handler `opened` and shows it.
-// Registered before it opens: the handler may reach the window through its accessor.
-template <typename Window, typename Make>
-Window& openOnce(QPointer<Window>& open, Make make, void (Window::*opened)()) {
-    if (open)
-        return *open;
-    Window* window = make();
-    open = window;
-    (window->*opened)();
-    window->show();
-    return *window;
-}
 
 // Puts `control` at a place given in the coordinates of `area`, the window's
 // content area, whatever widget inside that area is its parent (a group box
