@@ -4,7 +4,10 @@
 #include "alarm/Timer1.h"
 #include "platform/OsSpecific.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/WindowAbout.h"
+#include "windows/WindowAlarmClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -96,6 +99,19 @@ TEST_F(Lifecycle, ASecondApplicationObjectIsRefusedWhileOneLives) {
     EXPECT_EQ(entryTitle(2), QStringLiteral("• Stop alarm clock"));
     replaceApp(bundle());
     EXPECT_EQ(&theApp(), app.get());
+}
+
+TEST_F(Lifecycle, TheApplicationObjectTakesItsWindowsWithIt) {
+    start();
+    app->SMchange->trigger();
+    app->SMheader->trigger();
+    ASSERT_NE(WindowAlarmClock::ifOpen(), nullptr);
+    ASSERT_NE(WindowAbout::ifOpen(), nullptr);
+    app.reset();
+    // Neither is left to call back into an application object that is gone.
+    EXPECT_EQ(WindowAlarmClock::ifOpen(), nullptr);
+    EXPECT_EQ(WindowAbout::ifOpen(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Lifecycle, SecondStartAfterSnoozeHasSecondZero) {

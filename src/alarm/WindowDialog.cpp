@@ -40,8 +40,7 @@ WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audibl
 void WindowDialog::offerSnooze(qint64 minutes) {
     // A dialog still open from the ring before says the snooze sentence once,
     // for the present length: twice would not fit its fixed size.
-    const QString lf(QChar(10));
-    const QString snoozeSentence = lf + lf + QStringLiteral("Alternatively, you can snooze the alarm for ");
+    const QString snoozeSentence = app.lf + app.lf + QStringLiteral("Alternatively, you can snooze the alarm for ");
     QString message = Label1->text();
     if (const qsizetype said = message.indexOf(snoozeSentence); said >= 0)
         message.truncate(said);
