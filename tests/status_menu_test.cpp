@@ -53,7 +53,7 @@ TEST_F(StatusMenu, LaterStartShowsTheStoredAlarmTime) {
     for (const auto& [time, shown] :
          {std::pair{"07:05", "Set currently at 07:05:00"}, std::pair{"00:00", "Set currently at 00:00:00"}}) {
         writePrefs({"Tockwell Prefs", "Visits: 1", QStringLiteral("Time: ") + time, "/*"});
-        app = std::make_unique<App>(app->platform());
+        replaceApp(bundle());
         start();
         EXPECT_EQ(entryTitle(1), QString::fromUtf8(shown));
     }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "alarm/AlarmTimes.h"
 #include "alarm/ClockReading.h"
 
-#include <QtGlobal>
-
 // The longest a ring may come late: the same five minutes that a ring lasts.
-inline constexpr qint64 latestRingMs = 5 * 60 * 1000;
+inline constexpr qint64 latestRingMs = ringTimeOutMs;
 
 // Whether the local clock showed the alarm time (hour, minute, second), or
 // jumped over it, after the reading `previous` and at or before the reading

@@ -22,7 +22,6 @@ std::shared_ptr<const platform::SoundClip> SoundCatalogue::sound(int index) {
     const QString folder = environment->resourcesFolder();
     if (folder.isEmpty())
         return nullptr;
-    ++slot.reads;
     const QString path =
         QDir(folder).filePath(QStringLiteral("sounds/") + QString::fromUtf8(entries[size_t(index)].file));
     try {

@@ -17,8 +17,6 @@ class AudioDevice;
 // src/platform/ (linux/ or mac/) defines these; CMake picks it.
 namespace platform {
 std::unique_ptr<Environment> createEnvironment();
-// Makes this process the frontmost application, where the OS has such a notion.
-void bringProcessToFront();
 // Hands the clipboard this process owns to the desktop's clipboard manager,
 // where one runs, and waits for it to take the contents, at most `limit`.
 // True when the manager took them.

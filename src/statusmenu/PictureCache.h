@@ -17,7 +17,6 @@ public:
     enum Picture { BlackIdle, Red, Orange, Green, BlackRinging, Count };
 
     explicit PictureCache(const platform::Environment* environment = nullptr) : environment(environment) {}
-    void setEnvironment(const platform::Environment* env) { environment = env; }
 
     QImage VuduvoWBlack() { return picture(BlackIdle); }
     QImage VuduvoWRed() { return picture(Red); }

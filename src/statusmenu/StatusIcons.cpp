@@ -17,7 +17,7 @@ std::shared_ptr<platform::StatusImage> makeImage(const QImage& picture, const ch
 } // namespace
 
 void App::App1Darkmode() {
-    TW_ROUTINE("App.App1Darkmode%void()");
+    TW_ROUTINE_OF(App, App1Darkmode, "%void()");
     PictureCache& pics = pictures();
     auto black = makeImage(pics.VuduvoWBlack(), "VuduvoWBlack");
     wb = black;
@@ -42,7 +42,7 @@ platform::StatusImagePtr App::armedIcon(const ClockReading& now) const {
 }
 
 void App::Event_AppearanceChanged() {
-    TW_ROUTINE("App.Event_AppearanceChanged%void()");
+    TW_ROUTINE_OF(App, Event_AppearanceChanged, "%void()");
     // The icon keeps saying what it said, drawn from the rebuilt pictures: the
     // pictures are cached, so the one shown tells which of the five it is.
     const platform::StatusImagePtr before = si ? si->image() : nullptr;

@@ -47,7 +47,6 @@ public:
 class FakeDesktop : public platform::Desktop {
 public:
     QSize mainScreenSize() const override { return screen; }
-    void bringAppToFront() override { ++broughtToFront; }
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override {
         window->show();
         activated = window;
@@ -57,7 +56,6 @@ public:
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 
     QSize screen{1440, 900};
-    int broughtToFront = 0;
     QWidget* activated = nullptr;
     QString token; // the activation token of the last activation
     std::optional<bool> quitOnLastWindowClosed;

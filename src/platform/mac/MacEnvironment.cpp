@@ -34,14 +34,9 @@ std::unique_ptr<Environment> createEnvironment() {
     return std::make_unique<MacEnvironment>();
 }
 
-// A program without a Dock icon must be activated explicitly for its dialog
-// to come in front of other applications.
-void bringProcessToFront() {
-    // Qt has no portable call; the window activation that follows does the rest
-    // on current Qt versions. An Objective-C++ file may call
-    // [NSApp activateIgnoringOtherApps:YES] here.
-}
-
+// Activating the window also brings a program without a Dock icon in front of
+// other applications on current Qt versions; should it stop doing so, an
+// Objective-C++ file would call [NSApp activateIgnoringOtherApps:YES] here.
 void activateShownWindow(QWidget* window, const QString& /*activationToken*/) {
     window->activateWindow();
 }
