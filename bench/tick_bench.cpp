@@ -38,7 +38,7 @@ void TickRinging(benchmark::State& state) {
         state.PauseTiming();
         scene.time.advanceTo(QDateTime(scene.time.now().date().addDays(1), QTime(7, 29, 59, 500)));
         scene.app->timeralarm->setEnabled(true);
-        scene.app->alarmCheckedUpTo = scene.time.wallMs();
+        scene.app->alarmCheckedUpTo = ClockReading::at(scene.time.wallMs());
         scene.time.stepWall(500);
         state.ResumeTiming();
         scene.app->App5TimerElapsed();

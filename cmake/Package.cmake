@@ -51,10 +51,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tockwell.org")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Library dependencies as dpkg-shlibdeps finds them in the program; the Qt
-# plugins that are loaded at run time are named by hand.
+# Library dependencies as dpkg-shlibdeps finds them in the program; what is
+# loaded at run time is named by hand: the Qt plugins, and the sound
+# libraries, which the program opens at its first ring rather than links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libpulse0, libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pulseaudio | pipewire-pulse, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 # Install below /usr with the entries naming /usr/bin/tockwell and the

@@ -52,9 +52,11 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 $(diff <(echo "$expected") <(echo "$files"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6svg6 libsdl2 qt6-qpa-plugins; do
+for library in libqt6widgets6 libpulse0 libsdl2 qt6-qpa-plugins; do
     grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
+# The pictures come drawn by the build: no SVG library is loaded, nor needed.
+! grep -q libqt6svg <<<"$depends" || fail "the package depends on Qt's SVG module: $depends"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
     fail "lintian reports errors:

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &application, [&app, &instance] {
         runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
         // From now on a later start brings up the settings window, as the tray menu's first entry does.
-        instance.setShowRequested([&app] { runEntry("Application.Reopen%void()", [&app] { app.App4MenuHandle(0); }); });
+        instance.setShowRequested(
+            [&app] { runEntry("Application.Reopen%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); }); });
     });
     return application.exec();
 }

@@ -38,6 +38,35 @@ TEST_F(AlarmCheck, LastMinuteIsOrangeAndTheAlarmSecondRings) {
     EXPECT_TRUE(audio.looping);
 }
 
+// The sound output is told of the alarm second a few seconds ahead, so that
+// it can open early, and asks just before it whether the ring still comes.
+TEST_F(AlarmCheck, SoundIsToldOfTheAlarmSecondAheadAndAskedAgainJustBefore) {
+    startWith(QTime(7, 29, 50), QTime(7, 30));
+    pickEntry2();
+    runUntil(QTime(7, 29, 56, 500));
+    EXPECT_TRUE(audio.prepared.empty());
+    runUntil(QTime(7, 29, 59, 990));
+    ASSERT_FALSE(audio.prepared.empty());
+    const platform::PlayCue cue = audio.prepared.back();
+    EXPECT_EQ(cue.dueMs, QDateTime(time.now().date(), QTime(7, 30)).toMSecsSinceEpoch());
+    const auto* clip = dynamic_cast<const FakeAudio::Clip*>(cue.clip.get());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->path, QStringLiteral(":/sounds/Rooster.wav"));
+    EXPECT_TRUE(cue.loop);
+    EXPECT_FALSE(audio.isPlaying()) << "nothing sounds before the second";
+    EXPECT_TRUE(cue.stillDue());
+
+    // The clock set back a minute: that second is not the alarm's any more.
+    time.stepWall(-60 * 1000);
+    EXPECT_FALSE(cue.stillDue());
+    time.stepWall(60 * 1000);
+    EXPECT_TRUE(cue.stillDue());
+    pickEntry2(); // switched off at the last moment
+    EXPECT_FALSE(cue.stillDue());
+    runUntil(QTime(7, 30, 0, 10));
+    EXPECT_FALSE(audio.isPlaying());
+}
+
 TEST_F(AlarmCheck, MinuteBeforeMidnightAlarmIsOrange) {
     startWith(QTime(23, 59, 20), QTime(0, 0));
     pickEntry2();
@@ -57,7 +86,7 @@ TEST_F(AlarmCheck, ElapsedTitleShowsTheAlarmTime) {
 // A tick that misses the alarm second still rings, as long as it comes less
 // than five minutes after it; an alarm time already past when the alarm is
 // switched on does not ring.
-TEST_F(AlarmCheck, LateTicksRingWithinFiveMinutes) {
+TEST(AlarmCheckCases, LateTicksRingWithinFiveMinutes) {
     struct Case {
         const char* name;
         QTime armAt;
@@ -103,7 +132,7 @@ TEST_F(AlarmCheck, RingingTickRunsOncePerAlarm) {
 
 class Snooze : public AlarmFixture {};
 
-TEST_F(Snooze, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
+TEST(SnoozeCases, MovesTheAlarmToNowPlusTheSnoozeLengthToTheSecond) {
     struct Case {
         QTime alarm, pressedAt;
         int snooze;
@@ -162,7 +191,7 @@ TEST_F(RingEnd, AfterStopEntry2ArmsTheSameTimeAgain) {
     EXPECT_TRUE(app->timeralarm->enabled());
 }
 
-TEST_F(RingEnd, AnsweredRingNeverTimesOut) {
+TEST(RingEndCases, AnsweredRingNeverTimesOut) {
     for (bool snooze : {false, true}) {
         AlarmScene f;
         f.startWith(QTime(7, 29, 55), QTime(7, 30), 10);
@@ -177,7 +206,7 @@ TEST_F(RingEnd, AnsweredRingNeverTimesOut) {
 
 class RingingDialog : public AlarmFixture {};
 
-TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
+TEST(RingingDialogCases, SnoozeLengthDecidesTheButtonsAndTheSentence) {
     struct Case {
         int snooze;
         const char* tail; // what the message ends with
@@ -206,7 +235,6 @@ TEST_F(RingingDialog, SnoozeLengthDecidesTheButtonsAndTheSentence) {
         EXPECT_EQ(d->pos(), QPoint((1440 - 350) / 2, (900 - 185) / 2));
         EXPECT_EQ(d->windowTitle(), QStringLiteral("(Timer elapsed)"));
         EXPECT_EQ(f.desktop.activated, d);
-        EXPECT_EQ(f.desktop.broughtToFront, 1);
         EXPECT_FALSE(d->LabelNoSound->isVisible());
         // The whole message fits the label's fixed size.
         const QString shown = d->Label1->QLabel::text();
@@ -268,7 +296,7 @@ TEST_F(RingingDialog, OpenDialogSaysTheSentenceOnceAndWholeAndANewOneStartsFresh
     EXPECT_EQ(dialog()->Label1->text().count(sentence), 1);
 }
 
-TEST_F(RingingDialog, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
+TEST(RingingDialogCases, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
     struct Case {
         const char* snooze; // saved while the first ring goes on
         const char* tail;   // what the message ends with at the second ring
@@ -297,7 +325,7 @@ TEST_F(RingingDialog, SecondRingIntoTheOpenDialogTellsTheNewSnoozeLength) {
 
 class Sounds : public AlarmFixture {};
 
-TEST_F(Sounds, NamesMatchWithoutRegardToLetterCase) {
+TEST(SoundsCases, NamesMatchWithoutRegardToLetterCase) {
     struct Case {
         const char* name;
         QStringList started;
@@ -344,8 +372,8 @@ TEST_F(Sounds, MissingFileRingsWithTheAlertAndIsNotTriedAgain) {
     QTemporaryDir resources;
     for (const char* picture : {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "VuduvoWGreen", "VuduvoRBlack"}) {
         QDir().mkpath(resources.filePath(QStringLiteral("pictures")));
-        QFile::copy(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(picture)),
-                    resources.filePath(QStringLiteral("pictures/%1.svg").arg(QLatin1String(picture))));
+        QFile::copy(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture)),
+                    resources.filePath(QStringLiteral("pictures/%1.png").arg(QLatin1String(picture))));
     }
     environment.resources = resources.path();
     startWith(QTime(7, 29, 55), QTime(7, 30), 5, QStringLiteral("Watch"));

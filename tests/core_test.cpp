@@ -3,7 +3,11 @@
 
 #include "alarm/Timer1.h"
 #include "platform/OsSpecific.h"
+#include "statusmenu/MenuRow.h"
+#include "windows/WindowAbout.h"
+#include "windows/WindowAlarmClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -84,6 +88,30 @@ TEST_F(Lifecycle, AFailedWriteAtQuitKeepsTheStatusItem) {
     quit();
     EXPECT_EQ(process.exitCode, std::optional<int>(-1));
     EXPECT_FALSE(statusItem().closed);
+}
+
+TEST_F(Lifecycle, ASecondApplicationObjectIsRefusedWhileOneLives) {
+    start();
+    EXPECT_THROW(App second(bundle()), std::logic_error);
+    // The one that lives keeps its calls.
+    EXPECT_EQ(&theApp(), app.get());
+    app->SMactive->trigger();
+    EXPECT_EQ(entryTitle(2), QStringLiteral("• Stop alarm clock"));
+    replaceApp(bundle());
+    EXPECT_EQ(&theApp(), app.get());
+}
+
+TEST_F(Lifecycle, TheApplicationObjectTakesItsWindowsWithIt) {
+    start();
+    app->SMchange->trigger();
+    app->SMheader->trigger();
+    ASSERT_NE(WindowAlarmClock::ifOpen(), nullptr);
+    ASSERT_NE(WindowAbout::ifOpen(), nullptr);
+    app.reset();
+    // Neither is left to call back into an application object that is gone.
+    EXPECT_EQ(WindowAlarmClock::ifOpen(), nullptr);
+    EXPECT_EQ(WindowAbout::ifOpen(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Lifecycle, SecondStartAfterSnoozeHasSecondZero) {
@@ -178,7 +206,7 @@ TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndNoValueEndsTheStart) {
         const auto system = platform::createEnvironment();
         platform::Platform real = bundle();
         real.environment = system.get();
-        app = std::make_unique<App>(real);
+        replaceApp(real);
         EXPECT_NO_THROW(app->App1Definitions());
         EXPECT_EQ(app->prefsfile, QString::fromLatin1(c.folder) + QStringLiteral("/Tockwell Prefs"));
         EXPECT_EQ(app->osUser, QStringLiteral("Zivivi"));

@@ -9,8 +9,9 @@
 TEST(DesktopIdentity, WindowsCarryTheProgramsIcon) {
     const QIcon icon = QGuiApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
-    // Drawn from the scalable picture at whatever size the desktop asks.
-    for (int size : {16, 48, 256}) {
+    // Drawn by the build at the sizes X11 window managers are given (16 to
+    // 128 pixels); a size between them is scaled from the next larger.
+    for (int size : {16, 48, 128}) {
         const QImage drawn = icon.pixmap(size, size).toImage();
         ASSERT_EQ(drawn.size(), QSize(size, size)) << size;
         EXPECT_GT(qAlpha(drawn.pixel(size / 2, size / 2)), 0) << "nothing drawn at " << size;

@@ -108,7 +108,7 @@ TEST_F(PrefsCrash, AWriteKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
 
         ASSERT_TRUE(QFileInfo(prefsPath()).isFile()) << "no preferences file after kill " << kills;
         const QString text = fileText();
-        app = std::make_unique<App>(app->platform());
+        replaceApp(bundle());
         app->App1Definitions();
         app->PrefsRead();
         ASSERT_TRUE(messageBox.shown.isEmpty())

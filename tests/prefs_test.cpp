@@ -47,7 +47,7 @@ TEST_F(Preferences, WrittenSettingsComeBackOnTheNextStart) {
               (QStringList{"Version: 2022/3", "Visits: 12", "Last: 14.11.2024,22:31", "Windows: WA03000530",
                            "Time: 06:45", "Sound: Siren", "Snooze: 5", "/*"}));
 
-    AppFixture::app = std::make_unique<App>(app->platform());
+    replaceApp(bundle());
     start();
     EXPECT_EQ(app->pVersion, QStringLiteral("2022/3"));
     EXPECT_EQ(app->pVisits, 13);

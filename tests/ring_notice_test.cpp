@@ -160,6 +160,21 @@ TEST(RingNotice, AClickAfterTheRingEndedChangesNothing) {
     }
 }
 
+// The application object ends while a ring goes on (the program quits): its
+// dialog goes with it, and a late click on the notification reaches nothing.
+TEST(RingNotice, ClicksAfterTheApplicationEndedReachNothing) {
+    AlarmScene s;
+    ring(s);
+    ASSERT_NE(s.dialog(), nullptr);
+    s.app.reset();
+    EXPECT_EQ(s.dialog(), nullptr);
+    s.desktop.activated = nullptr;
+    for (const char* click : {"stop", "snooze", "open"})
+        s.ringNotice.click(QString::fromLatin1(click));
+    EXPECT_EQ(s.desktop.activated, nullptr);
+    EXPECT_FALSE(s.ended());
+}
+
 // A click on the notification itself brings the dialog forward, with the
 // activation token the server gave for that click.
 TEST(RingNotice, AClickOnItBringsTheDialogForward) {

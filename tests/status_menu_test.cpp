@@ -53,7 +53,7 @@ TEST_F(StatusMenu, LaterStartShowsTheStoredAlarmTime) {
     for (const auto& [time, shown] :
          {std::pair{"07:05", "Set currently at 07:05:00"}, std::pair{"00:00", "Set currently at 00:00:00"}}) {
         writePrefs({"Tockwell Prefs", "Visits: 1", QStringLiteral("Time: ") + time, "/*"});
-        app = std::make_unique<App>(app->platform());
+        replaceApp(bundle());
         start();
         EXPECT_EQ(entryTitle(1), QString::fromUtf8(shown));
     }
@@ -115,8 +115,8 @@ TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
         QStringLiteral("Tockwell bug in the subroutine 'App.App1Darkmode':\rNil object exception!")));
     EXPECT_FALSE(app->si);
     // A picture that could not be opened is tried again at its next use.
-    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.svg"),
-                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.svg")));
+    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.png"),
+                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.png")));
     EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
     EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
 }

@@ -140,7 +140,7 @@ TEST_F(SettingsWindow, ReopensWhollyOnTheScreenWithItsMenuBar) {
     quit();
     EXPECT_TRUE(prefsLines().contains(QStringLiteral("Windows: WA06000530")));
 
-    AppFixture::app = std::make_unique<App>(app->platform());
+    replaceApp(bundle());
     start();
     WindowAlarmClock& reopened = open();
     EXPECT_EQ(contentPlace(reopened), QPoint(530, 600));

@@ -1,15 +1,11 @@
 #include "alarm/AlarmCrossing.h"
 
-#include <QDateTime>
-
-#include <algorithm>
-
 namespace {
 
 constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
 
 qint64 offsetMs(qint64 instant) {
-    return qint64(QDateTime::fromMSecsSinceEpoch(instant).offsetFromUtc()) * 1000;
+    return ClockReading::at(instant).offsetMs;
 }
 
 // Whether some clock reading with the alarm's time of day lies in (from, to],
@@ -25,14 +21,18 @@ bool occursIn(qint64 from, qint64 to, qint64 alarmMsOfDay) {
 
 } // namespace
 
-bool alarmTimeCrossed(qint64 afterMs, qint64 nowMs, qint64 hour, qint64 minute, qint64 second) {
+bool alarmTimeCrossed(const ClockReading& previous, const ClockReading& now, qint64 hour, qint64 minute,
+                      qint64 second) {
     const qint64 alarm = ((hour * 60 + minute) * 60 + second) * 1000;
-    const qint64 from = std::max(afterMs, nowMs - latestRingMs);
-    if (from >= nowMs)
+    const qint64 nowMs = now.utcMs;
+    if (previous.utcMs >= nowMs)
         return false;
-
-    const qint64 fromOffset = offsetMs(from);
-    const qint64 nowOffset = offsetMs(nowMs);
+    // Only a tick long overdue looks back from a moment it has no reading of.
+    const ClockReading start =
+        previous.utcMs >= nowMs - latestRingMs ? previous : ClockReading::at(nowMs - latestRingMs);
+    const qint64 from = start.utcMs;
+    const qint64 fromOffset = start.offsetMs;
+    const qint64 nowOffset = now.offsetMs;
     if (fromOffset == nowOffset)
         return occursIn(from + fromOffset, nowMs + nowOffset, alarm);
 

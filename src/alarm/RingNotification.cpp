@@ -8,34 +8,33 @@ namespace {
 // The notification's buttons act only while the ring they belong to goes on:
 // a click that arrives after the ring ended changes nothing.
 bool ringing() {
-    return hasApp() && WindowDialog::ifOpen() != nullptr;
+    return WindowDialog::ifOpen() != nullptr;
 }
 
 } // namespace
 
 void App::showRingNotice() {
-    TW_ROUTINE("App.showRingNotice%void()");
+    TW_ROUTINE_OF(App, showRingNotice, "%void()");
     if (plat.ringNotice == nullptr)
         return;
     plat.ringNotice->setHandlers({
-        [] {
-            runEntry("RingNotice.Stop_Action%void()", [] {
+        [this] {
+            runEntry("RingNotice.Stop_Action%void()", [this] {
                 if (ringing())
-                    theApp().App6TimerStop();
+                    App6TimerStop();
             });
         },
-        [] {
-            runEntry("RingNotice.Snooze_Action%void()", [] {
+        [this] {
+            runEntry("RingNotice.Snooze_Action%void()", [this] {
                 if (ringing())
-                    theApp().App6TimerSnooze();
+                    App6TimerSnooze();
             });
         },
-        [](const QString& token) {
-            runEntry("RingNotice.Open_Action%void(String)", [&token] {
-                if (WindowDialog* dialog = ringing() ? WindowDialog::ifOpen() : nullptr) {
+        [this](const QString& token) {
+            runEntry("RingNotice.Open_Action%void(String)", [this, &token] {
+                if (WindowDialog* dialog = WindowDialog::ifOpen()) {
                     // As the ring itself does, now with the desktop's leave for that click.
-                    theApp().platform().desktop->bringAppToFront();
-                    theApp().platform().desktop->activateWindow(dialog, token);
+                    plat.desktop->activateWindow(dialog, token);
                 }
             });
         },
@@ -47,7 +46,7 @@ void App::showRingNotice() {
 }
 
 void App::withdrawRingNotice() {
-    TW_ROUTINE("App.withdrawRingNotice%void()");
+    TW_ROUTINE_OF(App, withdrawRingNotice, "%void()");
     if (plat.ringNotice != nullptr)
         plat.ringNotice->withdraw();
 }

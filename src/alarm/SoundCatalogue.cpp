@@ -22,7 +22,6 @@ std::shared_ptr<const platform::SoundClip> SoundCatalogue::sound(int index) {
     const QString folder = environment->resourcesFolder();
     if (folder.isEmpty())
         return nullptr;
-    ++slot.reads;
     const QString path =
         QDir(folder).filePath(QStringLiteral("sounds/") + QString::fromUtf8(entries[size_t(index)].file));
     try {
@@ -47,6 +46,15 @@ bool SoundCatalogue::start(const QString& name) {
         return audio->beep();
     const auto clip = sound(index);
     return clip ? audio->play(clip, true) : audio->beep();
+}
+
+void SoundCatalogue::prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue) {
+    // The same choice as start(), without its complaint about an unknown name.
+    const int index = match(name);
+    std::shared_ptr<const platform::SoundClip> clip;
+    if (index >= 0 && index != beepIndex)
+        clip = sound(index);
+    audio->prepare({clip, clip != nullptr, dueMs, std::move(stillDue)});
 }
 
 void SoundCatalogue::stop() {

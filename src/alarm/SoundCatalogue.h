@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -17,19 +18,18 @@ class Environment;
 class SoundCatalogue {
 public:
     struct Entry {
-        const char* name;     // as the user sees and the preferences store it
-        const char* resource; // the resource's name; empty for the alert sound
-        const char* file;     // file name in the resources' sounds folder; empty for the alert sound
+        const char* name; // as the user sees and the preferences store it
+        const char* file; // file name in the resources' sounds folder; empty for the alert sound
     };
     static constexpr std::array<Entry, 8> entries{{
-        {"Alarm", "Alarm", "Alarm.wav"},
-        {"Alien", "Alien", "Alien.wav"},
-        {"Beep", "", ""},
-        {"Easy Does It", "Easy", "EasyDoesIt.wav"},
-        {"Rooster", "Rooster", "Rooster.wav"},
-        {"Siren", "Siren", "Siren.wav"},
-        {"Submarine", "Submarine", "Submarine.wav"},
-        {"Watch", "Watch", "Watch.wav"},
+        {"Alarm", "Alarm.wav"},
+        {"Alien", "Alien.wav"},
+        {"Beep", ""},
+        {"Easy Does It", "EasyDoesIt.wav"},
+        {"Rooster", "Rooster.wav"},
+        {"Siren", "Siren.wav"},
+        {"Submarine", "Submarine.wav"},
+        {"Watch", "Watch.wav"},
     }};
     static constexpr int beepIndex = 2;
 
@@ -45,20 +45,20 @@ public:
     // output is open.
     bool start(const QString& name);
 
+    // Has the audio output get ready for start(`name`) at the wall-clock
+    // moment `dueMs`; `stillDue` is asked just before it (see AudioOutput::prepare).
+    void prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue);
+
     // Stops whatever plays, whichever name started it.
     void stop();
 
     // The sound of entry `index`, reading its file at the first request only; null when it cannot be had.
     std::shared_ptr<const platform::SoundClip> sound(int index);
 
-    // How often the file of entry `index` has been read, for tests.
-    int reads(int index) const { return slots[size_t(index)].reads; }
-
 private:
     struct Slot {
         bool loaded = false;
         std::shared_ptr<const platform::SoundClip> permaSound;
-        int reads = 0;
     };
     platform::AudioOutput* audio;
     const platform::Environment* environment;

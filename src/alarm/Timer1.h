@@ -4,11 +4,13 @@
 
 #include <memory>
 
+class App;
+
 // The program's timer, used for both the alarm timer and the ring time-out.
 // Every tick of either runs the same handler, which dispatches on the alarm timer.
 class Timer1 {
 public:
-    Timer1();
+    explicit Timer1(App& app);
     ~Timer1();
     Timer1(const Timer1&) = delete;
     Timer1& operator=(const Timer1&) = delete;
@@ -29,5 +31,6 @@ public:
     void Event_Action();
 
 private:
+    App& app;
     std::unique_ptr<platform::Timer> timer;
 };

@@ -1,32 +1,30 @@
 #include "alarm/AlarmCrossing.h"
+#include "alarm/AlarmTimes.h"
 #include "alarm/SoundCatalogue.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
-#include "windows/FitFont.h"
-#include "windows/LineBreakLabel.h"
 
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 
 void App::enableAlarmTimer(Timer1& timer) {
-    timer.setPeriod(1000);
+    timer.setPeriod(alarmTickMs);
     timer.setRepeating(true);
     timer.setEnabled(true);
     // An alarm time the clock has already passed does not ring now.
-    alarmCheckedUpTo = plat.clock->now().toMSecsSinceEpoch();
+    alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
 }
 
 void App::App5TimerElapsed() {
-    TW_ROUTINE("App.App5TimerElapsed%void()");
-    const QDateTime now = plat.clock->now();
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    const bool reached = alarmTimeCrossed(alarmCheckedUpTo, nowMs, pHour, pMinute, pSecond);
-    alarmCheckedUpTo = nowMs;
+    TW_ROUTINE_OF(App, App5TimerElapsed, "%void()");
+    // The tick's one conversion to local time; what follows works from this reading.
+    const ClockReading now = ClockReading::at(plat.clock->nowMs());
+    const bool reached = alarmTimeCrossed(alarmCheckedUpTo, now, pHour, pMinute, pSecond);
+    alarmCheckedUpTo = now;
 
     if (!reached) {
+        prepareRing(now);
         App1Darkmode();
         if (sm)
             sm->update();
@@ -41,48 +39,24 @@ void App::App5TimerElapsed() {
     if (timeralarm)
         timeralarm->stop();
     // With the alarm timer stopped, picking the entry switches the alarm on.
-    setMenuTitle(2, QStringLiteral("Start alarm clock!"));
+    setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
     setStatusImage(wr);
     const bool audible = sounds().start(pSound);
     setStatusImage(wx);
-    setMenuTitle(1, QStringLiteral("Elapsed at ") + timeText());
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Elapsed at ") + timeText());
 
-    WindowDialog& dialog = WindowDialog::instance();
-    // A dialog still open from the ring before says the snooze sentence once,
-    // for the present length: twice would not fit its fixed size.
-    const QString snoozeSentence = lf + lf + QStringLiteral("Alternatively, you can snooze the alarm for ");
-    QString message = dialog.Label1->text();
-    if (const qsizetype said = message.indexOf(snoozeSentence); said >= 0)
-        message.truncate(said);
-    if (pSnooze > 0) {
-        const QString unit = pSnooze == 1 ? QStringLiteral("minute...") : QStringLiteral("minutes...");
-        dialog.Label1->setText(
-            convertEncodeUTF8(message + snoozeSentence + QString::number(pSnooze) + QStringLiteral(" ") + unit));
-        // The sentence must not be cut off at the label's fixed size.
-        fitFont(dialog.Label1, {dialog.Label1->text()});
-        dialog.PushSnooze->setVisible(true);
-        dialog.PushSnooze->setEnabled(true);
-        dialog.PushStop->move(215, dialog.PushStop->y());
-    } else {
-        dialog.Label1->setText(message);
-        dialog.PushSnooze->setVisible(false);
-        dialog.PushSnooze->setEnabled(false);
-        dialog.PushStop->move(125, dialog.PushStop->y());
-    }
-    // The ring is shown even when it cannot be heard; the output keeps trying.
-    dialog.LabelNoSound->setVisible(!audible);
+    WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze, audible);
     plat.audio->setOutputChanged([](bool open) {
         if (WindowDialog* shown = WindowDialog::ifOpen())
-            shown->LabelNoSound->setVisible(!open);
+            shown->setAudible(open);
     });
 
     showRingNotice();
-    plat.desktop->bringAppToFront();
     plat.desktop->activateWindow(&dialog);
 
     timerext.reset();
-    timerext = std::make_unique<Timer1>();
-    timerext->setPeriod(300000);
+    timerext = std::make_unique<Timer1>(*this);
+    timerext->setPeriod(ringTimeOutMs);
     timerext->setRepeating(false);
     timerext->setEnabled(true);
     si->setEnabled(true);

@@ -5,48 +5,47 @@
 #include "core/RoutineTrace.h"
 
 namespace {
-void stopTimeOut(std::unique_ptr<Timer1>& timer) {
-    if (timer)
-        timer->stop();
+// The last steps of every end of a ring: the dialog and the notification go,
+// and the time-out will not fire for this ring.
+void closeRing(App& app) {
+    WindowDialog::closeDialog();
+    app.withdrawRingNotice();
+    if (app.timerext)
+        app.timerext->stop();
 }
 } // namespace
 
 void App::App6TimerStop() {
-    TW_ROUTINE("App.App6TimerStop%void()");
+    TW_ROUTINE_OF(App, App6TimerStop, "%void()");
     sounds().stop();
     // An alarm switched on again while it rang stays armed, and says so.
     const bool armed = timeralarm && timeralarm->enabled();
-    setStatusImage(armed ? armedIcon(plat.clock->now()) : wb);
-    setMenuTitle(1, QStringLiteral("Set currently at ") + timeText());
-    setMenuTitle(2, armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    setStatusImage(armed ? armedIcon(ClockReading::at(plat.clock->nowMs())) : wb);
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Set currently at ") + timeText());
+    setMenuTitle(menuentry::startStop,
+                 armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
+    closeRing(*this);
 }
 
 void App::App6TimerSnooze() {
-    TW_ROUTINE("App.App6TimerSnooze%void()");
+    TW_ROUTINE_OF(App, App6TimerSnooze, "%void()");
     sounds().stop();
     // Now plus the snooze length, to the second, carried into the hour and the day.
     const QTime snoozed = plat.clock->now().addSecs(pSnooze * 60).time();
     pHour = snoozed.hour();
     pMinute = snoozed.minute();
     pSecond = snoozed.second();
-    timeralarm = std::make_unique<Timer1>();
+    timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
-    setMenuTitle(1, QStringLiteral("Renewed for ") + timeText());
-    setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    setMenuTitle(menuentry::statusLine, QStringLiteral("Renewed for ") + timeText());
+    setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
+    closeRing(*this);
 }
 
 void App::App7TimerExtension() {
-    TW_ROUTINE("App.App7TimerExtension%void()");
+    TW_ROUTINE_OF(App, App7TimerExtension, "%void()");
     sounds().stop();
     setStatusImage(wo);
-    WindowDialog::closeDialog();
-    withdrawRingNotice();
-    stopTimeOut(timerext);
+    closeRing(*this);
 }

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/FitFont.h"
 #include "windows/LineBreakLabel.h"
 
 #include <QCloseEvent>
@@ -15,14 +16,53 @@ namespace {
 QPointer<WindowDialog> openDialog;
 constexpr int dialogWidth = 350;
 constexpr int dialogHeight = 185;
+// The two buttons stand side by side at the bottom, Snooze left and Stop
+// right; Stop alone stands in the middle.
+constexpr int buttonTop = 146;
+constexpr int buttonWidth = 100;
+constexpr int buttonHeight = 20;
+constexpr int snoozeLeft = 36;
+constexpr int stopBesideSnoozeLeft = 215;
+constexpr int stopAloneLeft = (dialogWidth - buttonWidth) / 2;
 } // namespace
 
-WindowDialog& WindowDialog::instance() {
+WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audible) {
     if (!openDialog) {
-        openDialog = new WindowDialog;
+        openDialog = new WindowDialog(app);
         openDialog->show();
     }
+    openDialog->offerSnooze(snoozeMinutes);
+    // The ring is shown even when it cannot be heard; the output keeps trying.
+    openDialog->setAudible(audible);
     return *openDialog;
+}
+
+void WindowDialog::offerSnooze(qint64 minutes) {
+    // A dialog still open from the ring before says the snooze sentence once,
+    // for the present length: twice would not fit its fixed size.
+    const QString snoozeSentence = app.lf + app.lf + QStringLiteral("Alternatively, you can snooze the alarm for ");
+    QString message = Label1->text();
+    if (const qsizetype said = message.indexOf(snoozeSentence); said >= 0)
+        message.truncate(said);
+    if (minutes > 0) {
+        const QString unit = minutes == 1 ? QStringLiteral("minute...") : QStringLiteral("minutes...");
+        Label1->setText(
+            app.convertEncodeUTF8(message + snoozeSentence + QString::number(minutes) + QStringLiteral(" ") + unit));
+        // The sentence must not be cut off at the label's fixed size.
+        fitFont(Label1, {Label1->text()});
+        PushSnooze->setVisible(true);
+        PushSnooze->setEnabled(true);
+        PushStop->move(stopBesideSnoozeLeft, PushStop->y());
+    } else {
+        Label1->setText(message);
+        PushSnooze->setVisible(false);
+        PushSnooze->setEnabled(false);
+        PushStop->move(stopAloneLeft, PushStop->y());
+    }
+}
+
+void WindowDialog::setAudible(bool audible) {
+    LabelNoSound->setVisible(!audible);
 }
 
 WindowDialog* WindowDialog::ifOpen() {
@@ -37,9 +77,9 @@ void WindowDialog::closeDialog() {
     dialog->close();
 }
 
-WindowDialog::WindowDialog()
+WindowDialog::WindowDialog(App& app)
     // Borderless and in front of every window, so a ring is seen whatever else is open.
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("(Timer elapsed)"));
     setFixedSize(dialogWidth, dialogHeight);
@@ -51,7 +91,7 @@ WindowDialog::WindowDialog()
     CanvasIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     PushStop = new QPushButton(QStringLiteral("Stop"), this);
-    PushStop->setGeometry(215, 146, 100, 20);
+    PushStop->setGeometry(stopBesideSnoozeLeft, buttonTop, buttonWidth, buttonHeight);
     PushStop->setDefault(true);
     connect(PushStop, &QPushButton::clicked, this, [this] { PushStop_Action(); });
 
@@ -68,7 +108,7 @@ WindowDialog::WindowDialog()
     Label1->setText(QStringLiteral("\rYour alarm clock time\rhas been reached...!"));
 
     PushSnooze = new QPushButton(QStringLiteral("Snooze"), this);
-    PushSnooze->setGeometry(36, 146, 100, 20);
+    PushSnooze->setGeometry(snoozeLeft, buttonTop, buttonWidth, buttonHeight);
     PushSnooze->setEnabled(false);
     PushSnooze->setAutoDefault(false);
     connect(PushSnooze, &QPushButton::clicked, this, [this] { PushSnooze_Action(); });
@@ -81,22 +121,20 @@ WindowDialog::WindowDialog()
     LabelNoSound->setPalette(red);
     LabelNoSound->hide();
 
-    if (hasApp()) {
-        const QSize screen = theApp().platform().desktop->mainScreenSize();
-        move((screen.width() - dialogWidth) / 2, (screen.height() - dialogHeight) / 2);
-    }
+    const QSize screen = app.platform().desktop->mainScreenSize();
+    move((screen.width() - dialogWidth) / 2, (screen.height() - dialogHeight) / 2);
 }
 
 void WindowDialog::PushStop_Action() {
-    runEntry("WindowDialog.PushStop_Action%void()", [] { theApp().App6TimerStop(); });
+    runEntry(TW_NAME(WindowDialog, PushStop_Action, "%void()"), [this] { app.App6TimerStop(); });
 }
 
 void WindowDialog::PushSnooze_Action() {
-    runEntry("WindowDialog.PushSnooze_Action%void()", [] { theApp().App6TimerSnooze(); });
+    runEntry(TW_NAME(WindowDialog, PushSnooze_Action, "%void()"), [this] { app.App6TimerSnooze(); });
 }
 
 void WindowDialog::paintEvent(QPaintEvent*) {
-    runEntry("WindowDialog.Event_Paint%void(Graphics)", [this] { Event_Paint(); });
+    runEntry(TW_NAME(WindowDialog, Event_Paint, "%void(Graphics)"), [this] { Event_Paint(); });
 }
 
 void WindowDialog::Event_Paint() {
@@ -104,9 +142,7 @@ void WindowDialog::Event_Paint() {
     // No title bar or frame: a thin edge keeps the window apart from what lies behind it.
     painter.setPen(QColor(0, 0, 0, 90));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (!hasApp())
-        return;
-    const QImage picture = theApp().pictures().VuduvoWGreen();
+    const QImage picture = app.pictures().VuduvoWGreen();
     if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(CanvasIcon->geometry(), picture);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class App;
 class LineBreakLabel;
 class QLabel;
 class QPushButton;
@@ -9,22 +10,27 @@ class QWidget;
 
 // The ringing dialog: a fixed-size borderless window with the alarm clock's
 // picture, the message, Stop and (when a snooze length is set) Snooze. The
-// ringing tick fills it; stop, snooze and the ring time-out close it.
+// ringing tick shows it; stop, snooze and the ring time-out close it.
 class WindowDialog : public QDialog {
     Q_OBJECT
 public:
-    // The one open dialog; creates and shows one when none is open.
-    static WindowDialog& instance();
+    // Shows a ring: opens the dialog when none is open, or takes the open one
+    // (a ring into a dialog still open from the ring before), offers Snooze
+    // with the snooze sentence only for a snooze length above 0, places Stop
+    // beside it or alone in the middle, and says whether the ring is heard.
+    static WindowDialog& showRing(App& app, qint64 snoozeMinutes, bool audible);
     // The open dialog, or null.
     static WindowDialog* ifOpen();
     // Closes and destroys the open dialog; nothing happens when none is open.
     static void closeDialog();
 
+    // Says that no sound output could be opened, while that is so.
+    void setAudible(bool audible);
+
     QWidget* CanvasIcon;
     QPushButton* PushStop;
     LineBreakLabel* Label1;
     QPushButton* PushSnooze;
-    // Says that no sound output could be opened, while that is so.
     QLabel* LabelNoSound;
 
     void PushStop_Action();
@@ -37,6 +43,9 @@ protected:
     void reject() override {}
 
 private:
-    WindowDialog();
+    explicit WindowDialog(App& app);
+    void offerSnooze(qint64 minutes);
     void Event_Paint();
+
+    App& app;
 };

@@ -2,12 +2,17 @@
 
 #include "alarm/SoundCatalogue.h"
 #include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
 #include "core/Errors.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/WindowAbout.h"
+#include "windows/WindowAlarmClock.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <stdexcept>
 
 namespace {
 App* current = nullptr;
@@ -16,15 +21,27 @@ App* current = nullptr;
 App::App(const platform::Platform& platform)
     : plat(platform), soundCatalogue(std::make_unique<SoundCatalogue>(platform.audio, platform.environment)),
       pictureCache(std::make_unique<PictureCache>(platform.environment)) {
+    // Windows, timers and error reports reach the one application object; a
+    // second one would take their calls away from the first, and its end would
+    // leave them none.
+    if (current != nullptr)
+        throw std::logic_error("a second application object while one exists");
     current = this;
 }
 
 App::~App() {
-    // Timers and menu entries call back into the application; stop them first.
+    // Timers, windows and the ring's notification call back into the
+    // application; none may outlive it.
     timeralarm.reset();
     timerext.reset();
-    if (current == this)
-        current = nullptr;
+    WindowDialog::closeDialog();
+    if (WindowAlarmClock* settings = WindowAlarmClock::ifOpen())
+        settings->close();
+    if (WindowAbout* about = WindowAbout::ifOpen())
+        about->close();
+    if (plat.ringNotice != nullptr)
+        plat.ringNotice->setHandlers({});
+    current = nullptr;
 }
 
 App& theApp() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "alarm/ClockReading.h"
 #include "platform/Platform.h"
+#include "statusmenu/MenuEntries.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,10 +11,12 @@
 
 class QAction;
 class QMenu;
+class QRect;
 class MenuRow;
 class Timer1;
 class SoundCatalogue;
 class PictureCache;
+struct AlarmPicks;
 struct ErrorInfo;
 
 // The application object: the one owner of all program state (the record
@@ -73,62 +77,81 @@ public:
     QString osUser;                           // name of the user's home folder
     std::unique_ptr<Timer1> timerext;         // the ring time-out timer
 
-    // ---- Operations, in the order of the class's table.
-    void Event_Open();
-    void Event_Close();
-    void Event_AppearanceChanged();
-    bool Event_UnhandledException(const ErrorInfo& error);
-    void App2MenuCreate();
-    void App1Definitions();
-    void PrefsWrite();
-    void PrefsRead();
-    void App9Quit();
-    void errorMsg(const QString& text);
-    QString getWindowCorners(const QString& prefix, qint64 top, qint64 left, qint64 height, qint64 width);
-    QString convertEncodeUTF8(const QString& text);
-    void App3WindowFill();
-    void App5TimerElapsed();
-    void App1Darkmode();
-    void App4MenuHandle(qint64 id);
-    void App4WindowHandle();
-    QString getOSversion();
-    void App0Init();
-    void App7TimerExtension();
-    void App6TimerStop();
-    void App6TimerSnooze();
+    // ---- Operations: the file that holds each, and what it does.
 
-    // ---- Helpers shared by several subsystems.
+    // Start-up and shutdown
+    void Event_Open();      // core/Lifecycle.cpp: the platform's open event, runs App0Init
+    void App0Init();        // core/Lifecycle.cpp: definitions, preferences, icons, menu, in that order
+    void App1Definitions(); // core/Definitions.cpp: fixed texts and addresses, the user, the prefs path
+    QString getOSversion(); // core/Definitions.cpp: the system's name and version
+    void Event_Close();     // core/Lifecycle.cpp: the quit request, runs App9Quit once
+    void App9Quit();        // core/Lifecycle.cpp: withdraws the ring's notice, writes prefs, removes the icon
+
+    // Messages and unexpected errors
+    void errorMsg(const QString& text); // core/ErrorReport.cpp: a message box; a text ending in "!" ends the program
+    bool Event_UnhandledException(const ErrorInfo& error); // core/ErrorReport.cpp: the fatal report of an error
+    QString convertEncodeUTF8(const QString& text);        // core/ErrorReport.cpp: a text as shown, unchanged
+
+    // Preferences
+    void PrefsRead();  // prefs/PrefsRead.cpp: reads the file, or deletes an incomplete one
+    void PrefsWrite(); // prefs/PrefsWrite.cpp: writes the whole file anew
+
+    // Status item and menu
+    void App1Darkmode();            // statusmenu/StatusIcons.cpp: builds the five status icons
+    void Event_AppearanceChanged(); // statusmenu/StatusIcons.cpp: rebuilds the icons, keeps the one shown
+    void App2MenuCreate();          // statusmenu/MenuCreate.cpp: makes the status item and its menu
+    void App4MenuHandle(qint64 id); // statusmenu/MenuHandle.cpp: runs the command of a picked entry
+
+    // The alarm
+    void App5TimerElapsed();   // alarm/TimerElapsed.cpp: the tick; sets the icon, or rings
+    void App6TimerStop();      // alarm/TimerEnd.cpp: Stop ends the ring
+    void App6TimerSnooze();    // alarm/TimerEnd.cpp: Snooze ends the ring and arms now plus the snooze length
+    void App7TimerExtension(); // alarm/TimerEnd.cpp: the time-out ends an unanswered ring
+    void prepareRing(const ClockReading& now); // alarm/RingPrepare.cpp: readies the sound for a coming ring
+    void showRingNotice();                     // alarm/RingNotification.cpp: the ring's desktop notification
+    void withdrawRingNotice();                 // alarm/RingNotification.cpp: takes the notification away
+
+    // The windows
+    void App3WindowFill();                           // windows/WindowFill.cpp: fills the settings window
+    void App4WindowHandle(const AlarmPicks& picks);  // windows/WindowApply.cpp: Save & Start; stores, arms, writes
+    void settingsWindowOpened(const QRect& content); // windows/WindowOpenClose.cpp: keeps its place, fills it
+    void settingsWindowMoved(const QRect& content);  // windows/WindowOpenClose.cpp: keeps its place while open
+    void settingsWindowClosed();                     // windows/WindowOpenClose.cpp: its entry enabled again
+    void aboutWindowOpened();                        // windows/WindowOpenClose.cpp: its entry disabled while open
+    void aboutWindowClosed();                        // windows/WindowOpenClose.cpp: its entry enabled again
+    // windows/WindowPosition.cpp: the settings window's stored place, pulled back onto the main screen
+    QString getWindowCorners(const QString& prefix, qint64 top, qint64 left, qint64 height, qint64 width);
+
+    // ---- Helpers shared by several subsystems (core/App.cpp unless named).
 
     // The alarm time as HH:MM:SS.
     QString timeText() const;
     // A number in two or four characters: the tail of `zeros` followed by its decimal text.
     QString twoDigits(qint64 n) const;
     QString fourDigits(qint64 n) const;
-    // Sets the title of a status-menu entry reached by its index in `sm`.
+    // Sets the title of a status-menu entry reached by its index in `sm` (menuentry::...).
     void setMenuTitle(int index, const QString& title);
     // Sets the image of the status item, when there is one.
     void setStatusImage(const platform::StatusImagePtr& image);
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from
-    // which its ticks look for the alarm time.
+    // which its ticks look for the alarm time. alarm/TimerElapsed.cpp
     void enableAlarmTimer(Timer1& timer);
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
-    // time, `wg` before that.
-    platform::StatusImagePtr armedIcon(const QDateTime& now) const;
-    // The desktop notification of a ring: shown (or replaced) by the ringing
-    // tick, withdrawn whenever the ring ends; its buttons work like the dialog's.
-    void showRingNotice();
-    void withdrawRingNotice();
+    // time, `wg` before that. statusmenu/StatusIcons.cpp
+    platform::StatusImagePtr armedIcon(const ClockReading& now) const;
 
     const platform::Platform& platform() const { return plat; }
     SoundCatalogue& sounds() { return *soundCatalogue; }
     PictureCache& pictures() { return *pictureCache; }
 
-    // Beyond the record: the wall-clock moment (ms since the epoch) up to which
-    // the alarm check has looked for the alarm time. A tick rings when the alarm
+    // Beyond the record: the clock reading up to which the alarm check has
+    // looked for the alarm time (the last tick's). A tick rings when the alarm
     // time fell after this moment, so a late or missed tick still rings.
-    qint64 alarmCheckedUpTo = 0;
+    ClockReading alarmCheckedUpTo;
 
 private:
+    void settingsWindowPlaced(const QRect& content);
+
     platform::Platform plat;
     std::unique_ptr<SoundCatalogue> soundCatalogue;
     std::unique_ptr<PictureCache> pictureCache;

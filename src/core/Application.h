@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
@@ -17,6 +18,9 @@ public:
     // Qt 6 those include the tray icon, which would be gone before
     // aboutToQuit.
     void setBeforeQuit(std::function<void()> hook) { beforeQuit = std::move(hook); }
+
+    // The icon of the program's windows.
+    static QIcon programIcon();
 
 protected:
     bool event(QEvent* event) override;

@@ -16,7 +16,7 @@ const char* const adminAccount = "zivivi";
 } // namespace
 
 void App::App1Definitions() {
-    TW_ROUTINE("App.App1Definitions%void()");
+    TW_ROUTINE_OF(App, App1Definitions, "%void()");
     lv = QStringLiteral("Version 2022 Release 3");
     itsite = QString::fromLatin1(makerSite);
     emailaddr = QStringLiteral("mailto: ") + QString::fromLatin1(makerFeedbackAddress) + QStringLiteral("?subject=") +
@@ -45,7 +45,7 @@ void App::App1Definitions() {
 }
 
 QString App::getOSversion() {
-    TW_ROUTINE("App.getOSversion%String()");
+    TW_ROUTINE_OF(App, getOSversion, "%String()");
     const platform::OsVersion version = plat.environment->osVersion();
     static const char* const tenNames[] = {
         "Mac OSX Chetaah",       "Mac OSX Puma",      "Mac OSX Jaguar",       "Mac OSX Panther",

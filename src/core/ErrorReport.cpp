@@ -11,7 +11,7 @@ QString App::convertEncodeUTF8(const QString& text) {
 }
 
 void App::errorMsg(const QString& text) {
-    TW_ROUTINE("App.errorMsg%void(String)");
+    TW_ROUTINE_OF(App, errorMsg, "%void(String)");
     if (!text.endsWith(QLatin1Char('!'))) {
         plat.messageBox->show(convertEncodeUTF8(text));
         return;
@@ -30,7 +30,7 @@ void App::errorMsg(const QString& text) {
 }
 
 bool App::Event_UnhandledException(const ErrorInfo& error) {
-    TW_ROUTINE("App.Event_UnhandledException%Boolean(RuntimeException)");
+    TW_ROUTINE_OF(App, Event_UnhandledException, "%Boolean(RuntimeException)");
     QString listing = QStringLiteral("Tockwell methods stack:") + QChar(10) + QChar(10);
     QString routine;
     for (const QString& entry : error.routines) {

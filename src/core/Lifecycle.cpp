@@ -2,7 +2,7 @@
 #include "core/EntryGuard.h"
 
 void App::Event_Open() {
-    TW_ROUTINE("App.Event_Open%void()");
+    TW_ROUTINE_OF(App, Event_Open, "%void()");
     opened = true;
     App0Init();
     // Only now: the appearance handler puts an image on the status item.
@@ -11,7 +11,7 @@ void App::Event_Open() {
 }
 
 void App::App0Init() {
-    TW_ROUTINE("App.App0Init%void()");
+    TW_ROUTINE_OF(App, App0Init, "%void()");
     // Each step needs the ones before it: the preferences need the file
     // reference, the menu needs the stored alarm time and the idle icon.
     App1Definitions();
@@ -21,7 +21,7 @@ void App::App0Init() {
 }
 
 void App::Event_Close() {
-    TW_ROUTINE("App.Event_Close%void()");
+    TW_ROUTINE_OF(App, Event_Close, "%void()");
     // The quit request, the session's end and a termination signal may all
     // arrive; the shutdown runs once, and only after a start-up.
     if (!opened || closed)
@@ -31,7 +31,7 @@ void App::Event_Close() {
 }
 
 void App::App9Quit() {
-    TW_ROUTINE("App.App9Quit%void()");
+    TW_ROUTINE_OF(App, App9Quit, "%void()");
     // A ring ends with the program; its notification must not outlive it.
     withdrawRingNotice();
     PrefsWrite();

@@ -31,3 +31,11 @@ void beginEntry();
 #define TW_ROUTINE_JOIN2(a, b) a##b
 #define TW_ROUTINE_JOIN(a, b) TW_ROUTINE_JOIN2(a, b)
 #define TW_ROUTINE(entry) const RoutineScope TW_ROUTINE_JOIN(twRoutineScope_, __LINE__)(entry)
+
+// The name of routine `member` of class `Class` as the trace lists it: the
+// class, a full stop, the member and its signature in the report's words
+// ("%void()"). The member itself is named, not typed again as text: a member
+// renamed or removed stops the build instead of leaving a stale name.
+#define TW_NAME(Class, member, signature) (static_cast<void>(sizeof(&Class::member)), #Class "." #member signature)
+// Opens the scope of the routine `member` of `Class`.
+#define TW_ROUTINE_OF(Class, member, signature) TW_ROUTINE(TW_NAME(Class, member, signature))

@@ -14,6 +14,16 @@ public:
     virtual qint64 durationMs() const = 0;
 };
 
+// A play the caller expects at a known moment, told a few seconds ahead.
+struct PlayCue {
+    std::shared_ptr<const SoundClip> clip; // null: the alert sound, once
+    bool loop = false;
+    qint64 dueMs = 0; // the moment: wall clock, ms since the epoch
+    // Asked on the user-interface thread just before that moment: whether the
+    // play is still coming. Without a yes nothing sounds before the play itself.
+    std::function<bool()> stillDue;
+};
+
 // The audio output. A ring must be audible even when the sound server starts
 // after the program or restarts between rings, so an implementation connects
 // afresh for every play and keeps retrying while a play is in force.
@@ -33,6 +43,14 @@ public:
 
     // The alert sound, once, through the same output. Same result as play().
     virtual bool beep() = 0;
+
+    // Gets ready for the play that `cue` expects a few seconds from now: an
+    // output that takes time to open opens now, in silence, and starts the
+    // sound on the moment itself when cue.stillDue() confirms it just before.
+    // The play() or beep() of the same sound that follows takes that play
+    // over; without one the sound stops again soon. Calling it again with the
+    // same cue changes nothing; a play in force is left alone.
+    virtual void prepare(PlayCue cue) = 0;
 
     // Ends the play in force, if any, and releases the device.
     virtual void stop() = 0;

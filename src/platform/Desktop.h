@@ -15,8 +15,6 @@ public:
     virtual ~Desktop() = default;
     // Size of the main screen, in the same pixels as window positions.
     virtual QSize mainScreenSize() const = 0;
-    // Makes the program the frontmost application.
-    virtual void bringAppToFront() = 0;
     // Brings `window` in front of every other window and gives it the keyboard focus,
     // as far as the desktop allows. `activationToken` is one the desktop handed out for
     // a user's action (a click on a notification); it lets strict desktops agree.

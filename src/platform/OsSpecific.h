@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Environment.h"
-#include "platform/sdl/SoundServer.h"
 
 #include <QString>
 
@@ -10,23 +9,23 @@
 
 class QWidget;
 
+namespace platform::sound {
+class AudioDevice;
+}
+
 // What differs between operating systems. Exactly one folder under
 // src/platform/ (linux/ or mac/) defines these; CMake picks it.
 namespace platform {
 std::unique_ptr<Environment> createEnvironment();
-// Makes this process the frontmost application, where the OS has such a notion.
-void bringProcessToFront();
 // Hands the clipboard this process owns to the desktop's clipboard manager,
 // where one runs, and waits for it to take the contents, at most `limit`.
 // True when the manager took them.
 bool handClipboardToManager(std::chrono::milliseconds limit);
 // What the user's computer is called in the program's texts: "Mac" on macOS.
 QString computerName();
-// The sound server that the sound output asks before it opens a device.
-std::unique_ptr<sdl::SoundServer> createSoundServer();
-// Keeps the system sound library's own complaints about a device it cannot
-// open off standard error, where it prints them by itself.
-void silenceSoundLibraryComplaints();
+// The device the sound output plays through. Loads nothing yet: the sound
+// libraries are loaded at the first play or preparation.
+std::unique_ptr<sound::AudioDevice> createAudioDevice();
 // Asks the desktop to make the shown `window` the active one, with the
 // activation token of a user's action when there is one.
 void activateShownWindow(QWidget* window, const QString& activationToken);

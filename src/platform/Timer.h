@@ -17,6 +17,9 @@ public:
     virtual ~Clock() = default;
     // Current local date and time.
     virtual QDateTime now() const = 0;
+    // The current instant in milliseconds since the epoch, read without the
+    // conversion to local time that now() makes.
+    virtual qint64 nowMs() const = 0;
 };
 
 // A timer whose action runs on the user-interface thread.

@@ -13,7 +13,7 @@ constexpr qint64 longestPrefsFile = 1 << 20;
 } // namespace
 
 void App::PrefsRead() {
-    TW_ROUTINE("App.PrefsRead%void()");
+    TW_ROUTINE_OF(App, PrefsRead, "%void()");
     if (prefsfile.isEmpty() || !QFileInfo::exists(prefsfile)) {
         // First start: the file exists from now on, and the visit count marks it.
         pVisits = 1;

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 void App::PrefsWrite() {
-    TW_ROUTINE("App.PrefsWrite%void()");
+    TW_ROUTINE_OF(App, PrefsWrite, "%void()");
     const QDateTime now = plat.clock->now();
 
     if (prefsfile.isEmpty() || !QDir().mkpath(QFileInfo(prefsfile).absolutePath())) {

@@ -5,8 +5,8 @@
 #include <QMenu>
 
 namespace {
-std::unique_ptr<MenuRow> makeRow(const QString& title, qint64 id, bool enabled, QMenu& menu) {
-    auto row = std::make_unique<MenuRow>(title);
+std::unique_ptr<MenuRow> makeRow(App& app, const QString& title, qint64 id, bool enabled, QMenu& menu) {
+    auto row = std::make_unique<MenuRow>(app, title);
     row->id = id;
     row->setEnabled(enabled);
     menu.addAction(row.get());
@@ -15,7 +15,7 @@ std::unique_ptr<MenuRow> makeRow(const QString& title, qint64 id, bool enabled, 
 } // namespace
 
 void App::App2MenuCreate() {
-    TW_ROUTINE("App.App2MenuCreate%void()");
+    TW_ROUTINE_OF(App, App2MenuCreate, "%void()");
     si = plat.statusItems->createStatusItem();
     sm = std::make_unique<QMenu>();
     ss = std::make_unique<QAction>();
@@ -26,20 +26,20 @@ void App::App2MenuCreate() {
     si->setImage(wb);
     si->setToolTip(QStringLiteral("Alarm clock"));
 
-    SMchange = makeRow(QStringLiteral("Change alarm time..."), 0, true, *sm);
+    SMchange = makeRow(*this, QStringLiteral("Change alarm time..."), menucommand::changeTime, true, *sm);
     const QString statusLine =
         pVisits == 1 ? QStringLiteral("   no time set yet...") : QStringLiteral("Set currently at ") + timeText();
-    SMset = makeRow(statusLine, 1, false, *sm);
-    SMactive = makeRow(QStringLiteral("Start alarm clock!"), 2, true, *sm);
+    SMset = makeRow(*this, statusLine, menucommand::statusLine, false, *sm);
+    SMactive = makeRow(*this, QStringLiteral("Start alarm clock!"), menucommand::startStop, true, *sm);
     ss->setSeparator(true);
     sm->addAction(ss.get());
-    SMheader = makeRow(QStringLiteral("Tockwell ©"), 4, true, *sm);
+    SMheader = makeRow(*this, QStringLiteral("Tockwell ©"), menucommand::about, true, *sm);
 
     // A way to quit from the tray itself, below the five entries so that their
     // indexes stay as they are. The menu owns these two.
     sm->addSeparator();
-    auto* quit = new MenuRow(QStringLiteral("Quit Tockwell"), sm.get());
-    quit->id = 9;
+    auto* quit = new MenuRow(*this, QStringLiteral("Quit Tockwell"), sm.get());
+    quit->id = menucommand::quit;
     sm->addAction(quit);
 
     si->setMenu(sm.get());

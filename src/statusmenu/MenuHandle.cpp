@@ -5,31 +5,31 @@
 #include "windows/WindowAlarmClock.h"
 
 void App::App4MenuHandle(qint64 id) {
-    TW_ROUTINE("App.App4MenuHandle%void(Int64)");
-    if (id == 0) {
-        WindowAlarmClock& window = WindowAlarmClock::instance();
+    TW_ROUTINE_OF(App, App4MenuHandle, "%void(Int64)");
+    if (id == menucommand::changeTime) {
+        WindowAlarmClock& window = WindowAlarmClock::instance(*this);
         plat.desktop->activateWindow(&window);
-    } else if (id == 1) {
+    } else if (id == menucommand::statusLine) {
         // The status line does nothing.
-    } else if (id == 2) {
+    } else if (id == menucommand::startStop) {
         // Decided by the alarm timer alone, never by the entry's title.
         if (!timeralarm || !timeralarm->enabled()) {
             if (!timeralarm)
-                timeralarm = std::make_unique<Timer1>();
+                timeralarm = std::make_unique<Timer1>(*this);
             enableAlarmTimer(*timeralarm);
             setStatusImage(wg);
-            setMenuTitle(1, QStringLiteral(" Set for time ") + timeText());
-            setMenuTitle(2, QStringLiteral("• Stop alarm clock"));
+            setMenuTitle(menuentry::statusLine, QStringLiteral(" Set for time ") + timeText());
+            setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
         } else {
             timeralarm->stop();
             setStatusImage(wb);
-            setMenuTitle(1, QStringLiteral("Set at time ") + timeText());
-            setMenuTitle(2, QStringLiteral("Start alarm clock!"));
+            setMenuTitle(menuentry::statusLine, QStringLiteral("Set at time ") + timeText());
+            setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
         }
-    } else if (id == 4) {
-        WindowAbout& window = WindowAbout::instance();
+    } else if (id == menucommand::about) {
+        WindowAbout& window = WindowAbout::instance(*this);
         plat.desktop->activateWindow(&window);
-    } else if (id == 9) {
+    } else if (id == menucommand::quit) {
         plat.process->quit();
     }
 }

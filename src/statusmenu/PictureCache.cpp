@@ -1,10 +1,9 @@
 #include "statusmenu/PictureCache.h"
 
+#include "core/PngImage.h"
 #include "platform/Environment.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 const char* const names[] = {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "VuduvoWGreen", "VuduvoRBlack"};
@@ -12,14 +11,12 @@ const char* const names[] = {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "Vud
 QImage open(const QString& folder, const char* name) {
     if (folder.isEmpty())
         return {};
-    QSvgRenderer renderer(QDir(folder).filePath(QStringLiteral("pictures/%1.svg").arg(QLatin1String(name))));
-    if (!renderer.isValid())
+    // Drawn from the SVGs into PNGs at build time, at renderSize.
+    const QImage image = readPng(QDir(folder).filePath(QStringLiteral("pictures/%1.png").arg(QLatin1String(name))));
+    if (image.isNull())
         return {};
-    QImage image(PictureCache::renderSize, PictureCache::renderSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    // The form everything draws them in, made once here rather than at each drawing.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 } // namespace
 

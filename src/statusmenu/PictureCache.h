@@ -17,7 +17,6 @@ public:
     enum Picture { BlackIdle, Red, Orange, Green, BlackRinging, Count };
 
     explicit PictureCache(const platform::Environment* environment = nullptr) : environment(environment) {}
-    void setEnvironment(const platform::Environment* env) { environment = env; }
 
     QImage VuduvoWBlack() { return picture(BlackIdle); }
     QImage VuduvoWRed() { return picture(Red); }
@@ -29,7 +28,8 @@ public:
     // How often a picture's resource has been opened, for tests.
     int opens(Picture which) const { return slots[which].opens; }
 
-    // Pixel size the pictures are rendered at: sharp in the largest place they are drawn.
+    // Pixel size the pictures are drawn at (by the build, see CMakeLists.txt):
+    // sharp in the largest place they are shown.
     static constexpr int renderSize = 128;
 
 private:

@@ -17,7 +17,7 @@ std::shared_ptr<platform::StatusImage> makeImage(const QImage& picture, const ch
 } // namespace
 
 void App::App1Darkmode() {
-    TW_ROUTINE("App.App1Darkmode%void()");
+    TW_ROUTINE_OF(App, App1Darkmode, "%void()");
     PictureCache& pics = pictures();
     auto black = makeImage(pics.VuduvoWBlack(), "VuduvoWBlack");
     wb = black;
@@ -35,20 +35,21 @@ void App::App1Darkmode() {
         image->size = QSize(20, 20);
 }
 
-platform::StatusImagePtr App::armedIcon(const QDateTime& now) const {
-    const QTime ahead = now.addSecs(60).time();
+platform::StatusImagePtr App::armedIcon(const ClockReading& now) const {
+    // A minute ahead at the present offset: no second conversion each tick.
+    const QTime ahead = now.localTimeOfDay(60 * 1000);
     return ahead.hour() == pHour && ahead.minute() == pMinute ? wo : wg;
 }
 
 void App::Event_AppearanceChanged() {
-    TW_ROUTINE("App.Event_AppearanceChanged%void()");
+    TW_ROUTINE_OF(App, Event_AppearanceChanged, "%void()");
     // The icon keeps saying what it said, drawn from the rebuilt pictures: the
     // pictures are cached, so the one shown tells which of the five it is.
     const platform::StatusImagePtr before = si ? si->image() : nullptr;
     App1Darkmode();
     platform::StatusImagePtr shown = wb;
     if (timeralarm && timeralarm->enabled()) {
-        shown = armedIcon(plat.clock->now());
+        shown = armedIcon(ClockReading::at(plat.clock->nowMs()));
     } else if (before) {
         for (const auto& image : {wb, wg, wo, wr, wx}) {
             if (image->picture.cacheKey() == before->picture.cacheKey())

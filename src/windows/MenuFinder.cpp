@@ -71,8 +71,13 @@ void MenuFinder::Untitled0() {
     QAction* quit = newItem(*menuNamed("FileMenu"), "FileQuit", QStringLiteral("&Quit"), QKeySequence());
     // The desktop's own quit item where it has one; the orderly shutdown either way.
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this,
-            [] { runEntry("MenuFinder.FileQuit_Action%void()", [] { theApp().platform().process->quit(); }); });
+    connect(quit, &QAction::triggered, this, &MenuFinder::FileQuit_Action);
+}
+
+void MenuFinder::FileQuit_Action() {
+    // The one bar serves every settings window and outlives each application
+    // object a test makes: it reaches the one that lives now.
+    runEntry(TW_NAME(MenuFinder, FileQuit_Action, "%void()"), [] { theApp().platform().process->quit(); });
 }
 
 void MenuFinder::Untitled1() {

@@ -18,6 +18,9 @@ public:
     void Untitled1();
     void Untitled2();
 
+    // File > Quit: the orderly quit.
+    static void FileQuit_Action();
+
 private:
     MenuFinder();
     // The menu of the bar named `name`, to which an item is added.

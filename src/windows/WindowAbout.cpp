@@ -10,7 +10,6 @@
 #include "windows/LineBreakLabel.h"
 #include "windows/WindowParts.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,8 +22,6 @@ using windowparts::place;
 
 namespace {
 
-QPointer<WindowAbout> openWindow;
-
 // The three lines of the about text, joined by CR; "£" stands for the version.
 QString aboutText() {
     const QString cr(QChar(13));
@@ -36,28 +33,9 @@ QString aboutText() {
 
 } // namespace
 
-WindowAbout& WindowAbout::instance() {
-    if (openWindow)
-        return *openWindow;
-    auto* window = new WindowAbout;
-    openWindow = window;
-    window->Event_Open();
-    window->show();
-    return *window;
-}
-
-WindowAbout* WindowAbout::ifOpen() {
-    return openWindow.data();
-}
-
-WindowAbout::WindowAbout()
-    // The same floating kind as the settings window; closed, never minimised or zoomed.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
+WindowAbout::WindowAbout(App& app) : OneWindow(app) {
     createControls();
     layoutStep();
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
 }
 
 void WindowAbout::layoutStep() {
@@ -95,19 +73,16 @@ void WindowAbout::createControls() {
     Canvas1->setScaledContents(true);
     Canvas1->setCursor(Qt::PointingHandCursor);
     place(Canvas1, this, 70, 30, 118, 118);
-    if (hasApp()) {
-        const QImage picture = theApp().pictures().VuduvoWRed();
-        if (!picture.isNull())
-            Canvas1->setPixmap(QPixmap::fromImage(picture));
-    }
+    const QImage picture = app.pictures().VuduvoWRed();
+    if (!picture.isNull())
+        Canvas1->setPixmap(QPixmap::fromImage(picture));
 
     LabelFeedback->installEventFilter(this);
     Canvas1->installEventFilter(this);
 }
 
 void WindowAbout::Event_Open() {
-    runEntry("WindowAbout.Event_Open%void()", [this] {
-        App& app = theApp();
+    runEntry(TW_NAME(WindowAbout, Event_Open, "%void()"), [this] {
         const QSize screen = app.platform().desktop->mainScreenSize();
         const qint64 top = windowparts::centred(screen.height(), contentHeight);
         const qint64 left = windowparts::centred(screen.width(), contentWidth);
@@ -119,19 +94,18 @@ void WindowAbout::Event_Open() {
             text.replace(mark, 1, QString::fromLatin1(version::shortVersion));
         Label1->setText(text);
 
-        if (app.SMheader)
-            app.SMheader->setEnabled(false);
+        app.aboutWindowOpened();
     });
 }
 
 void WindowAbout::Canvas1_MouseDown() {
-    runEntry("WindowAbout.Canvas1_MouseDown%Boolean(Integer,Integer)",
-             [] { theApp().platform().urls->open(theApp().itsite); });
+    runEntry(TW_NAME(WindowAbout, Canvas1_MouseDown, "%Boolean(Integer,Integer)"),
+             [this] { app.platform().urls->open(app.itsite); });
 }
 
 void WindowAbout::LabelFeedback_MouseDown() {
-    runEntry("WindowAbout.LabelFeedback_MouseDown%Boolean(Integer,Integer)",
-             [] { theApp().platform().urls->open(theApp().emailaddr); });
+    runEntry(TW_NAME(WindowAbout, LabelFeedback_MouseDown, "%Boolean(Integer,Integer)"),
+             [this] { app.platform().urls->open(app.emailaddr); });
 }
 
 bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
@@ -171,17 +145,6 @@ void WindowAbout::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void WindowAbout::closeEvent(QCloseEvent* event) {
-    if (openWindow == this) {
-        Event_Close();
-        openWindow = nullptr;
-    }
-    QWidget::closeEvent(event);
-}
-
 void WindowAbout::Event_Close() {
-    runEntry("WindowAbout.Event_Close%void()", [] {
-        if (hasApp() && theApp().SMheader)
-            theApp().SMheader->setEnabled(true);
-    });
+    runEntry(TW_NAME(WindowAbout, Event_Close, "%void()"), [this] { app.aboutWindowClosed(); });
 }

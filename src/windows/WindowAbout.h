@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "windows/OneWindow.h"
 
 class LineBreakLabel;
 class QGroupBox;
@@ -10,14 +10,11 @@ class QLabel;
 // picture (a click opens the maker's web site) and a feedback link. It is a
 // passing window: any key, a click on its background or the activation of
 // another window closes it. At most one exists; it is destroyed when it closes.
-class WindowAbout : public QWidget {
+class WindowAbout : public OneWindow<WindowAbout> {
     Q_OBJECT
-public:
-    // The open About window; creates, centres and shows one when none is open.
-    static WindowAbout& instance();
-    // The open About window, or null.
-    static WindowAbout* ifOpen();
+    friend class OneWindow<WindowAbout>;
 
+public:
     // The controls, in creation order, which is also their stacking order.
     LineBreakLabel* Label1;
     QLabel* LabelFeedback;
@@ -35,10 +32,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    WindowAbout();
+    explicit WindowAbout(App& app);
     void layoutStep();
     void createControls();
     void Event_Open();

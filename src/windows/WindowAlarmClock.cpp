@@ -9,7 +9,6 @@
 #include "windows/MenuFinder.h"
 #include "windows/WindowParts.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -26,8 +25,6 @@ using windowparts::place;
 
 namespace {
 
-QPointer<WindowAlarmClock> openWindow;
-
 // The least top the window opens at: below the desktop's top bar, with the
 // title bar still in reach.
 constexpr qint64 topFloor = 45;
@@ -41,36 +38,27 @@ QComboBox* popup(QWidget* parent, Qt::FocusPolicy focus) {
     return popup;
 }
 
+// A label across the content area at `top`, centred, in the window's font
+// with `style` (italic, bold) switched on.
+QLabel* banner(QWidget* content, const QString& text, void (QFont::*style)(bool), int top) {
+    QLabel* label = windowparts::label(content, text);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    (font.*style)(true);
+    label->setFont(font);
+    place(label, content, 20, top, 340, 20);
+    return label;
+}
+
 QString unit(int row) {
     return row == 1 ? QStringLiteral("minute.") : QStringLiteral("minutes.");
 }
 
 } // namespace
 
-WindowAlarmClock& WindowAlarmClock::instance() {
-    if (openWindow)
-        return *openWindow;
-    auto* window = new WindowAlarmClock;
-    // Registered before it opens: the fill reaches the window through this accessor.
-    openWindow = window;
-    window->Event_Open();
-    window->show();
-    return *window;
-}
-
-WindowAlarmClock* WindowAlarmClock::ifOpen() {
-    return openWindow.data();
-}
-
-WindowAlarmClock::WindowAlarmClock()
-    // Floats above every application's windows; it can be closed but not minimised or zoomed.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
+WindowAlarmClock::WindowAlarmClock(App& app) : OneWindow(app) {
     createControls();
     layoutStep();
-    // Quitting closes the window like any other way of closing it.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
 }
 
 WindowAlarmClock::~WindowAlarmClock() {
@@ -82,19 +70,8 @@ void WindowAlarmClock::createControls() {
     content = new QWidget(this);
     content->setFixedSize(contentWidth, contentHeight);
 
-    LabelCopyright = windowparts::label(content, QStringLiteral("(copyright)"));
-    LabelCopyright->setAlignment(Qt::AlignCenter);
-    QFont italic = LabelCopyright->font();
-    italic.setItalic(true);
-    LabelCopyright->setFont(italic);
-    place(LabelCopyright, content, 20, 275, 340, 20);
-
-    LabelHeader = windowparts::label(content, QStringLiteral("Change alarm settings"));
-    LabelHeader->setAlignment(Qt::AlignCenter);
-    QFont bold = LabelHeader->font();
-    bold.setBold(true);
-    LabelHeader->setFont(bold);
-    place(LabelHeader, content, 20, 17, 340, 20);
+    LabelCopyright = banner(content, QStringLiteral("(copyright)"), &QFont::setItalic, 275);
+    LabelHeader = banner(content, QStringLiteral("Change alarm settings"), &QFont::setBold, 17);
 
     Line1 = new QFrame(content);
     Line1->setFrameShape(QFrame::NoFrame);
@@ -108,28 +85,36 @@ void WindowAlarmClock::createControls() {
     GroupBox1 = new QGroupBox(content);
     place(GroupBox1, content, 20, 55, 340, 145);
 
-    LabelAlMin = windowparts::label(GroupBox1, QStringLiteral("minute."));
-    // As wide as the snooze's unit label, so that both show "minutes." alike;
-    // it grows to the right, into the group's free space, and moves nothing.
-    place(LabelAlMin, content, 290, 75, 60, 20);
-    Label4 = windowparts::label(GroupBox1, QStringLiteral("hour"));
-    place(Label4, content, 200, 75, 30, 20);
-    PopupMinute = popup(GroupBox1, Qt::ClickFocus);
-    place(PopupMinute, content, 235, 76, 50, 20);
-    PopupHour = popup(GroupBox1, Qt::ClickFocus);
-    place(PopupHour, content, 145, 76, 50, 20);
-    Label1 = windowparts::label(GroupBox1, QStringLiteral("Set alarm to"));
-    place(Label1, content, 40, 75, 100, 20);
-    PopupSound = popup(GroupBox1, Qt::ClickFocus);
-    place(PopupSound, content, 145, 116, 195, 20);
-    Label2 = windowparts::label(GroupBox1, QStringLiteral("Alarm sound is"));
-    place(Label2, content, 40, 115, 100, 20);
-    Label5 = windowparts::label(GroupBox1, QStringLiteral("Snooze for"));
-    place(Label5, content, 40, 155, 100, 20);
-    LabelSnMin = windowparts::label(GroupBox1, QStringLiteral("minutes."));
-    place(LabelSnMin, content, 200, 155, 60, 20);
-    PopupSnooze = popup(GroupBox1, Qt::StrongFocus);
-    place(PopupSnooze, content, 145, 156, 50, 20);
+    // The group's controls in creation order, which is their stacking order: a
+    // row with a text is a label, one without a pop-up with its focus policy.
+    // LabelAlMin is as wide as the snooze's unit label, so that both show
+    // "minutes." alike; it grows to the right, into the group's free space.
+    struct Control {
+        QLabel** label;
+        QComboBox** popup;
+        const char* text;
+        Qt::FocusPolicy focus;
+        QRect at;
+    };
+    const Control controls[] = {
+        {&LabelAlMin, nullptr, "minute.", Qt::NoFocus, {290, 75, 60, 20}},
+        {&Label4, nullptr, "hour", Qt::NoFocus, {200, 75, 30, 20}},
+        {nullptr, &PopupMinute, nullptr, Qt::ClickFocus, {235, 76, 50, 20}},
+        {nullptr, &PopupHour, nullptr, Qt::ClickFocus, {145, 76, 50, 20}},
+        {&Label1, nullptr, "Set alarm to", Qt::NoFocus, {40, 75, 100, 20}},
+        {nullptr, &PopupSound, nullptr, Qt::ClickFocus, {145, 116, 195, 20}},
+        {&Label2, nullptr, "Alarm sound is", Qt::NoFocus, {40, 115, 100, 20}},
+        {&Label5, nullptr, "Snooze for", Qt::NoFocus, {40, 155, 100, 20}},
+        {&LabelSnMin, nullptr, "minutes.", Qt::NoFocus, {200, 155, 60, 20}},
+        {nullptr, &PopupSnooze, nullptr, Qt::StrongFocus, {145, 156, 50, 20}},
+    };
+    for (const Control& c : controls) {
+        QWidget* control =
+            c.label != nullptr
+                ? static_cast<QWidget*>(*c.label = windowparts::label(GroupBox1, QString::fromUtf8(c.text)))
+                : (*c.popup = popup(GroupBox1, c.focus));
+        place(control, content, c.at.x(), c.at.y(), c.at.width(), c.at.height());
+    }
 
     LabelVersion = windowparts::label(content, QStringLiteral("(version)"), QColor(0, 150, 255));
     LabelVersion->setAlignment(Qt::AlignCenter);
@@ -200,8 +185,7 @@ void WindowAlarmClock::detachMenuBar() {
 }
 
 void WindowAlarmClock::Event_Open() {
-    runEntry("WindowAlarmClock.Event_Open%void()", [this] {
-        App& app = theApp();
+    runEntry(TW_NAME(WindowAlarmClock, Event_Open, "%void()"), [this] {
         const QSize screen = app.platform().desktop->mainScreenSize();
         qint64 top;
         qint64 left;
@@ -222,15 +206,18 @@ void WindowAlarmClock::Event_Open() {
         // menu bar sits inside the window; the top-level geometry is the
         // client area without the frame.
         setGeometry(QRect(QPoint(int(left), int(top)) - content->pos(), size()));
-        app.wat = top;
-        app.wal = left;
-        app.wah = content->height();
-        app.waw = content->width();
-        app.App3WindowFill();
-        if (app.SMchange)
-            app.SMchange->setEnabled(false);
-        app.wAlarmClock = true;
+        app.settingsWindowOpened(contentRect());
     });
+}
+
+QRect WindowAlarmClock::contentRect() const {
+    return QRect(geometry().topLeft() + content->pos(), content->size());
+}
+
+AlarmPicks WindowAlarmClock::picks() const {
+    return {integerTextBeginsWith(PopupHour->itemText(PopupHour->currentIndex())),
+            integerTextBeginsWith(PopupMinute->itemText(PopupMinute->currentIndex())), PopupSound->currentText(),
+            integerTextBeginsWith(PopupSnooze->currentText())};
 }
 
 void WindowAlarmClock::captionRule(bool sameAsStored) {
@@ -239,46 +226,43 @@ void WindowAlarmClock::captionRule(bool sameAsStored) {
 
 // Emptying a pop-up reports a change to no row at all; the rules wait for a row.
 
+void WindowAlarmClock::numberRule(QComboBox* popup, QLabel* unitLabel, qint64 stored) {
+    if (popup->currentIndex() < 0)
+        return;
+    if (unitLabel != nullptr)
+        unitLabel->setText(unit(popup->currentIndex()));
+    captionRule(integerTextBeginsWith(popup->currentText()) == stored);
+}
+
 void WindowAlarmClock::PopupMinute_Change() {
-    runEntry("WindowAlarmClock.PopupMinute_Change%void()", [this] {
-        if (PopupMinute->currentIndex() < 0)
-            return;
-        LabelAlMin->setText(unit(PopupMinute->currentIndex()));
-        captionRule(integerTextBeginsWith(PopupMinute->currentText()) == theApp().pMinute);
-    });
+    runEntry(TW_NAME(WindowAlarmClock, PopupMinute_Change, "%void()"),
+             [this] { numberRule(PopupMinute, LabelAlMin, app.pMinute); });
 }
 
 void WindowAlarmClock::PopupHour_Change() {
-    runEntry("WindowAlarmClock.PopupHour_Change%void()", [this] {
-        if (PopupHour->currentIndex() < 0)
-            return;
-        captionRule(integerTextBeginsWith(PopupHour->currentText()) == theApp().pHour);
-    });
+    runEntry(TW_NAME(WindowAlarmClock, PopupHour_Change, "%void()"),
+             [this] { numberRule(PopupHour, nullptr, app.pHour); });
 }
 
 void WindowAlarmClock::PopupSound_Change() {
-    runEntry("WindowAlarmClock.PopupSound_Change%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, PopupSound_Change, "%void()"), [this] {
         if (PopupSound->currentIndex() < 0)
             return;
-        captionRule(PopupSound->currentText().compare(theApp().pSound, Qt::CaseInsensitive) == 0);
+        captionRule(PopupSound->currentText().compare(app.pSound, Qt::CaseInsensitive) == 0);
     });
 }
 
 void WindowAlarmClock::PopupSnooze_Change() {
-    runEntry("WindowAlarmClock.PopupSnooze_Change%void()", [this] {
-        if (PopupSnooze->currentIndex() < 0)
-            return;
-        LabelSnMin->setText(unit(PopupSnooze->currentIndex()));
-        captionRule(integerTextBeginsWith(PopupSnooze->currentText()) == theApp().pSnooze);
-    });
+    runEntry(TW_NAME(WindowAlarmClock, PopupSnooze_Change, "%void()"),
+             [this] { numberRule(PopupSnooze, LabelSnMin, app.pSnooze); });
 }
 
 void WindowAlarmClock::PushSaveStart_Action() {
-    runEntry("WindowAlarmClock.PushSaveStart_Action%void()", [] { theApp().App4WindowHandle(); });
+    runEntry(TW_NAME(WindowAlarmClock, PushSaveStart_Action, "%void()"), [this] { app.App4WindowHandle(picks()); });
 }
 
 void WindowAlarmClock::PushCancel_Action() {
-    runEntry("WindowAlarmClock.PushCancel_Action%void()", [this] { close(); });
+    runEntry(TW_NAME(WindowAlarmClock, PushCancel_Action, "%void()"), [this] { close(); });
 }
 
 bool WindowAlarmClock::eventFilter(QObject* watched, QEvent* event) {
@@ -316,8 +300,8 @@ bool WindowAlarmClock::handleKey(QKeyEvent& event) {
 
 bool WindowAlarmClock::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
     bool closed = false;
-    runEntry("WindowAlarmClock.Event_KeyDown%Boolean(String)", [&] {
-        const QString& esc = theApp().esc;
+    runEntry(TW_NAME(WindowAlarmClock, Event_KeyDown, "%Boolean(String)"), [&] {
+        const QString& esc = app.esc;
         // Command-"." is Control-"." where there is no Command key.
         if ((!esc.isEmpty() && key == esc) || (key == QLatin1String(".") && modifiers.testFlag(Qt::ControlModifier)))
             closed = close();
@@ -342,40 +326,17 @@ void WindowAlarmClock::moveEvent(QMoveEvent* event) {
 }
 
 void WindowAlarmClock::Event_Moved() {
-    runEntry("WindowAlarmClock.Event_Moved%void()", [this] {
+    runEntry(TW_NAME(WindowAlarmClock, Event_Moved, "%void()"), [this] {
         // A window on its way out may still be moved; only the open one is recorded.
-        if (openWindow != this || !hasApp())
-            return;
-        App& app = theApp();
-        if (!app.wAlarmClock)
-            return;
-        const QPoint contentPlace = geometry().topLeft() + content->pos();
-        app.wat = contentPlace.y();
-        app.wal = contentPlace.x();
-        app.wah = content->height();
-        app.waw = content->width();
+        if (isOpenOne())
+            app.settingsWindowMoved(contentRect());
     });
-}
-
-void WindowAlarmClock::closeEvent(QCloseEvent* event) {
-    // A window that closed once is done: only the open one runs the close handler.
-    if (openWindow == this) {
-        Event_Close();
-        openWindow = nullptr;
-        detachMenuBar();
-    }
-    QWidget::closeEvent(event);
 }
 
 void WindowAlarmClock::Event_Close() {
-    runEntry("WindowAlarmClock.Event_Close%void()", [] {
-        if (!hasApp())
-            return;
-        App& app = theApp();
-        app.wAlarmClock = false;
-        if (app.SMchange)
-            app.SMchange->setEnabled(true);
-    });
+    runEntry(TW_NAME(WindowAlarmClock, Event_Close, "%void()"), [this] { app.settingsWindowClosed(); });
+    // The menu bar serves the next window; this one gives it back as it closes.
+    detachMenuBar();
 }
 
 template <typename T> T* WindowAlarmClock::menuItem(const char* name) const {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "windows/OneWindow.h"
+
+#include <QString>
 
 class QAction;
 class QComboBox;
@@ -10,18 +12,23 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
+// What the settings window's pop-ups show, as numbers where they show numbers.
+struct AlarmPicks {
+    qint64 hour = 0;
+    qint64 minute = 0;
+    QString sound;
+    qint64 snooze = 0;
+};
+
 // The settings window: the alarm hour and minute, the sound and the snooze
 // length as four pop-ups, and Cancel or Save & Start. It holds no settings of
-// its own: the application fills it when it opens and reads it back when the
+// its own: the application fills it when it opens and takes its picks when the
 // user saves. At most one exists; it is destroyed when it closes.
-class WindowAlarmClock : public QWidget {
+class WindowAlarmClock : public OneWindow<WindowAlarmClock> {
     Q_OBJECT
-public:
-    // The open settings window; creates, places, fills and shows one when none is open.
-    static WindowAlarmClock& instance();
-    // The open settings window, or null.
-    static WindowAlarmClock* ifOpen();
+    friend class OneWindow<WindowAlarmClock>;
 
+public:
     ~WindowAlarmClock() override;
 
     // The content area below the menu bar, which holds every control.
@@ -53,6 +60,9 @@ public:
     void PushSaveStart_Action();
     void PushCancel_Action();
 
+    // What the pop-ups show now.
+    AlarmPicks picks() const;
+
     // The menus and items of the attached menu bar, found by their names; null once detached.
     QMenu* HelpMenu() const;
     QAction* HelpDebug() const;
@@ -77,10 +87,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    WindowAlarmClock();
+    explicit WindowAlarmClock(App& app);
     void layoutStep();
     void createControls();
     void Event_Open();
@@ -92,6 +101,11 @@ private:
     bool handleKey(QKeyEvent& event);
     // Sets the caption of PushSaveStart from one pop-up's comparison with its stored value.
     void captionRule(bool sameAsStored);
+    // The rule of a pop-up of numbers: its unit label, when it has one, says
+    // "minute." or "minutes.", and the caption compares it with `stored`.
+    void numberRule(QComboBox* popup, QLabel* unitLabel, qint64 stored);
     void detachMenuBar();
     template <typename T> T* menuItem(const char* name) const;
+    // Where the content area lies on the screen, and its size.
+    QRect contentRect() const;
 };

@@ -22,8 +22,8 @@ constexpr int fallbackSoundRow = 3;
 } // namespace
 
 void App::App3WindowFill() {
-    TW_ROUTINE("App.App3WindowFill%void()");
-    WindowAlarmClock& window = WindowAlarmClock::instance();
+    TW_ROUTINE_OF(App, App3WindowFill, "%void()");
+    WindowAlarmClock& window = WindowAlarmClock::instance(*this);
 
     window.PopupHour->clear();
     for (int hour = 0; hour <= 23; ++hour)

@@ -35,9 +35,9 @@ esac
 export SESSION_HOST=$host SESSION_TRAY=0 SESSION_SCREEN=1280x800x24 SESSION_BUS=1
 screen_w=1280 screen_h=800
 
-# A sanitizer build says at exit which of its built-in leak suppressions it
-# used (libpulse's, after a sound): not a warning, and not wanted on the
-# error output this case keeps clean. Leaks themselves are still reported.
+# A sanitizer build says at exit which leak suppressions it used: not a
+# warning, and not wanted on the error output this case keeps clean. Leaks
+# themselves are still reported.
 export LSAN_OPTIONS=print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
 e2e_begin 130

@@ -12,7 +12,8 @@
 #
 # Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
 # read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
-# big_file no_sink sink_removed no_server unknown_sound relative_config_home
+# big_file no_sink sink_removed no_server server_killed server_late
+# unknown_sound relative_config_home
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
@@ -156,6 +157,18 @@ ring() { # what
     dialog=$(e2e_find_window "$e2e_dialog_title")
 }
 
+# A ring heard at the null sink, with no note in its dialog.
+ring_heard() {
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_record_start
+    ring "the ring"
+    expect_note hidden 1
+    e2e_sleep 1.5
+    e2e_record_stop
+    e2e_expect_ring_sound "$ring_ms" "the ring"
+}
+
 # The dialog's line "No sound output is available." is drawn in red below the
 # message: whether its strip holds red text.
 note_shown() {
@@ -186,6 +199,40 @@ stop_and_quit() {
 }
 
 lines_saying() { grep -c -- "$1" "$e2e_dir/stderr.txt"; }
+
+# ---- The sound server of the session, started and killed in the middle of a ring.
+
+# No sound card either, whatever the machine has: ALSA with an empty
+# configuration, so that "no server" means no sound at all.
+no_card() {
+    : >"$e2e_dir/asound.conf"
+    export ALSA_CONFIG_PATH=$e2e_dir/asound.conf
+}
+
+sound_server_start() {
+    e2e_log "starting the sound server"
+    session_sound_start || e2e_fail "the sound server did not start"
+}
+
+sound_server_kill() {
+    local pid
+    pid=$(cat "$XDG_RUNTIME_DIR/pulse/pid" 2>/dev/null)
+    [ -n "$pid" ] || e2e_fail "the sound server's process is not known"
+    e2e_log "killing the sound server (SIGKILL)"
+    kill -KILL "$pid"
+    server_gone() { ! pactl info; }
+    e2e_until 5 server_gone || e2e_fail "the sound server did not go away"
+}
+
+# The sound is back: the note went away and the null sink hears it.
+expect_sound_back() { # seconds
+    expect_note hidden "$1"
+    e2e_record_start
+    e2e_sleep 1
+    e2e_record_stop
+    e2e_sounding $((e2e_record_end - 800)) "$e2e_record_end" || e2e_fail "the note went away, but nothing sounds"
+    e2e_log "the ring sounds again"
+}
 
 # ---- The rows.
 
@@ -300,14 +347,16 @@ no_sink)
     ;;
 sink_removed)
     e2e_begin 90
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    e2e_record_start
-    ring "the ring"
-    expect_note hidden 1
+    ring_heard
+    # Another sink that comes, is made the default and goes: the changes the
+    # server announces mid-ring (SDL 2.26's own PulseAudio driver crashed on them).
+    e2e_log "adding a second sink, making it the default, removing it"
+    other=$(pactl load-module module-null-sink sink_name=other) || e2e_fail "a second sink could not be loaded"
+    pactl set-default-sink other || e2e_fail "the second sink could not be made the default"
+    pactl unload-module "$other" || e2e_fail "the second sink could not be unloaded"
     e2e_sleep 1.5
-    e2e_record_stop
-    e2e_expect_ring_sound "$ring_ms" "the ring"
+    e2e_running || e2e_fail "the program ended when the sinks changed"
+    expect_note hidden 1
     e2e_log "unloading the only sink"
     pactl unload-module module-null-sink || e2e_fail "the sink could not be unloaded"
     expect_note shown 4
@@ -325,9 +374,7 @@ sink_removed)
 no_server)
     SESSION_SOUND=0
     e2e_begin 90
-    # No card either, whatever the machine has: ALSA with an empty configuration.
-    : >"$e2e_dir/asound.conf"
-    export ALSA_CONFIG_PATH=$e2e_dir/asound.conf
+    no_card
     e2e_write_prefs 07:30 Siren 5
     keep_prefs
     ring "the ring without a sound server"
@@ -336,6 +383,36 @@ no_server)
     expect_note shown 1
     (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the missing output"
     (($(lines_saying "ALSA lib") == 0)) || e2e_fail "ALSA wrote to the error output"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+server_killed)
+    e2e_begin 90
+    no_card
+    ring_heard
+    sound_server_kill
+    expect_note shown 4
+    e2e_sleep 3 # two retries without a server
+    e2e_running || e2e_fail "the program ended when the sound server died"
+    sound_server_start
+    expect_sound_back 4
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+server_late)
+    SESSION_SOUND=0
+    e2e_begin 90
+    no_card
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    ring "the ring before any sound server"
+    expect_note shown 2
+    e2e_sleep 2
+    sound_server_start
+    expect_sound_back 4
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming"
     stop_and_quit
     expect_rewritten "$e2e_prefs"
     ;;

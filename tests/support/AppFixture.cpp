@@ -32,6 +32,11 @@ void AppFixture::quit() {
     runEntry("Application.Close%void()", [this] { app->Event_Close(); });
 }
 
+void AppFixture::replaceApp(const platform::Platform& platform) {
+    app.reset();
+    app = std::make_unique<App>(platform);
+}
+
 QString AppFixture::prefsPath() const {
     return QDir(environment.preferences).filePath(QStringLiteral("Tockwell Prefs"));
 }

@@ -20,6 +20,9 @@ public:
     void start();
     // Runs the shutdown as the platform's quit does.
     void quit();
+    // Ends the application object, then makes a new one on `platform`, as the
+    // next start of the program would: there is never more than one.
+    void replaceApp(const platform::Platform& platform);
     // The process ended through a fatal report.
     bool ended() const { return process.exitCode.has_value(); }
 

@@ -47,7 +47,6 @@ public:
 class FakeDesktop : public platform::Desktop {
 public:
     QSize mainScreenSize() const override { return screen; }
-    void bringAppToFront() override { ++broughtToFront; }
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override {
         window->show();
         activated = window;
@@ -57,7 +56,6 @@ public:
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 
     QSize screen{1440, 900};
-    int broughtToFront = 0;
     QWidget* activated = nullptr;
     QString token; // the activation token of the last activation
     std::optional<bool> quitOnLastWindowClosed;
@@ -123,6 +121,7 @@ public:
     std::shared_ptr<const platform::SoundClip> load(const QString& path) override;
     bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
     bool beep() override;
+    void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }
@@ -141,6 +140,7 @@ public:
     const platform::Clock* clock = nullptr;
     std::vector<qint64> startedAtMs;
     int stops = 0;
+    std::vector<platform::PlayCue> prepared; // every preparation, in order
     bool outputAvailable = true;
     std::function<void(bool)> outputChanged;
 };

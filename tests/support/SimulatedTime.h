@@ -15,6 +15,7 @@ public:
     ~SimulatedTime() override;
 
     QDateTime now() const override;
+    qint64 nowMs() const override { return wall; }
     std::unique_ptr<platform::Timer> createTimer() override;
 
     qint64 wallMs() const { return wall; }

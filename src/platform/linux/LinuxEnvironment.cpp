@@ -44,9 +44,6 @@ std::unique_ptr<Environment> createEnvironment() {
     return std::make_unique<LinuxEnvironment>();
 }
 
-// X11 has no application-wide activation; activating the window raises it.
-void bringProcessToFront() {}
-
 QString computerName() {
     return QStringLiteral("desktop");
 }

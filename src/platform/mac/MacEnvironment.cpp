@@ -1,6 +1,7 @@
 // Built only on macOS: CMake compiles this folder there instead of linux/,
 // so a Linux build never sees it. Check a change here on a Mac.
 #include "platform/OsSpecific.h"
+#include "platform/sdl/SdlDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,14 +34,9 @@ std::unique_ptr<Environment> createEnvironment() {
     return std::make_unique<MacEnvironment>();
 }
 
-// A program without a Dock icon must be activated explicitly for its dialog
-// to come in front of other applications.
-void bringProcessToFront() {
-    // Qt has no portable call; the window activation that follows does the rest
-    // on current Qt versions. An Objective-C++ file may call
-    // [NSApp activateIgnoringOtherApps:YES] here.
-}
-
+// Activating the window also brings a program without a Dock icon in front of
+// other applications on current Qt versions; should it stop doing so, an
+// Objective-C++ file would call [NSApp activateIgnoringOtherApps:YES] here.
 void activateShownWindow(QWidget* window, const QString& /*activationToken*/) {
     window->activateWindow();
 }
@@ -54,19 +50,10 @@ QString computerName() {
     return QStringLiteral("Mac");
 }
 
-namespace {
-// Core Audio has no server to ask beforehand; SDL opens it directly.
-class NoSoundServer : public sdl::SoundServer {
-public:
-    sdl::ServerCheck check() override { return {sdl::ServerCheck::Result::Absent, {}}; }
-};
-} // namespace
-
-std::unique_ptr<sdl::SoundServer> createSoundServer() {
-    return std::make_unique<NoSoundServer>();
+// Core Audio through SDL, linked into the program here (the bundle's deploy
+// step copies what is linked), with SDL's own choice of driver.
+std::unique_ptr<sound::AudioDevice> createAudioDevice() {
+    return std::make_unique<sdl::SdlDevice>(nullptr, nullptr);
 }
-
-// Core Audio prints nothing of its own.
-void silenceSoundLibraryComplaints() {}
 
 } // namespace platform

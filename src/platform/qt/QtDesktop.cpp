@@ -21,10 +21,6 @@ QSize QtDesktop::mainScreenSize() const {
     return screen->geometry().size();
 }
 
-void QtDesktop::bringAppToFront() {
-    bringProcessToFront();
-}
-
 void QtDesktop::activateWindow(QWidget* window, const QString& activationToken) {
     window->show();
     window->raise();

@@ -11,7 +11,6 @@ class QtDesktop : public QObject, public Desktop {
 public:
     QtDesktop();
     QSize mainScreenSize() const override;
-    void bringAppToFront() override;
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override;
     void setQuitOnLastWindowClosed(bool quit) override;
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }

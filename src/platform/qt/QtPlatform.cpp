@@ -10,7 +10,8 @@
 #include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/QtUrlOpener.h"
-#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sound/AudioDevice.h"
+#include "platform/sound/SoundOutput.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ struct QtPlatform::Parts {
     QtProcess process;
     QtDesktop desktop;
     QtStatusItemFactory statusItems;
-    SdlAudioOutput audio{timers};
+    SoundOutput audio{timers, clock, createAudioDevice()};
     std::unique_ptr<Environment> environment = createEnvironment();
     QtRingNotice ringNotice;
 };

@@ -1,12 +1,8 @@
 #include "platform/sdl/SdlDevice.h"
 
-#include "platform/OsSpecific.h"
-#include "platform/sdl/SdlSound.h"
-#include "platform/sdl/SoundServer.h"
-
-#include <QtDebug>
-
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sound/PcmClip.h"
+#include "platform/sound/Voice.h"
 
 namespace platform::sdl {
 
@@ -14,7 +10,7 @@ namespace {
 
 // Runs on SDL's audio thread: the voice is all it may touch.
 void pull(void* voice, Uint8* stream, int bytes) {
-    static_cast<Voice*>(voice)->render(reinterpret_cast<qint16*>(stream), std::size_t(bytes) / sizeof(qint16));
+    static_cast<sound::Voice*>(voice)->render(reinterpret_cast<qint16*>(stream), std::size_t(bytes) / sizeof(qint16));
 }
 
 // About 0.1 s per callback buffer (2048 frames at 22050 Hz): latency does not
@@ -26,47 +22,39 @@ Uint16 bufferFrames(int rate) {
     return frames;
 }
 
-void setHints(bool serverOnly) {
+void setHints(const SdlLibrary& sdl, const char* driver) {
     // SDL's audio part starts its event part, which would otherwise take
     // SIGINT and SIGTERM for itself wherever no handler is installed yet.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // With a sound server there, only it: a failed open does not go on to
-    // ALSA. (SDL_AUDIODRIVER in the environment still wins.)
-    if (serverOnly)
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio");
-    else
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    // The name the sound server's mixer shows for our stream.
-    SDL_SetHint(SDL_HINT_APP_NAME, "Tockwell");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tockwell");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Alarm sound");
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Over SDL_AUDIODRIVER in the environment too.
+    if (driver)
+        sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    // The name the system's mixer shows for our stream.
+    sdl.SDL_SetHint(SDL_HINT_APP_NAME, "Tockwell");
+    sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tockwell");
+    sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Alarm sound");
 }
 
 } // namespace
 
-SdlDevice::SdlDevice(std::unique_ptr<SoundServer> soundServer) : server(std::move(soundServer)) {}
-
-SdlDevice::SdlDevice() : SdlDevice(createSoundServer()) {}
+SdlDevice::SdlDevice(const char* library, const char* driver) : library(library), driver(driver) {}
 
 SdlDevice::~SdlDevice() {
     close();
 }
 
-bool SdlDevice::open(Voice& voice) {
+bool SdlDevice::open(sound::Voice& voice) {
     close();
-    const ServerCheck check = server->check();
-    if (check.result == ServerCheck::Result::Unusable)
-        return fail(check.detail);
-    const auto why = [&check] {
-        const QString sdl = QString::fromUtf8(SDL_GetError());
-        return check.detail.isEmpty() ? sdl : check.detail + QStringLiteral("; ") + sdl;
-    };
-    // Hints are set on every open, not once: SDL_Quit() elsewhere clears them.
-    setHints(check.result == ServerCheck::Result::Ready);
-    if (check.result == ServerCheck::Result::Absent)
-        silenceSoundLibraryComplaints();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fail(why());
+    const SdlLibrary* sdl = SdlLibrary::get(library);
+    if (sdl == nullptr) {
+        why = QStringLiteral("SDL2 (%1) is not installed").arg(QString::fromUtf8(library ? library : "linked"));
+        return false;
+    }
+    setHints(*sdl, driver);
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = QString::fromUtf8(sdl->SDL_GetError());
+        return false;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = voice.clip().rate();
     wanted.format = AUDIO_S16SYS;
@@ -76,48 +64,48 @@ bool SdlDevice::open(Voice& voice) {
     wanted.userdata = &voice;
     // No changes allowed: SDL converts from the clip's format to the
     // device's, so the voice always renders exactly what it holds.
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    device = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
-        const QString failure = why();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(failure);
+        why = QString::fromUtf8(sdl->SDL_GetError());
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
     }
-    SDL_PauseAudioDevice(device, 0);
-    if (lost)
-        qInfo().noquote() << "Sound output is back, through" << SDL_GetCurrentAudioDriver();
-    lost = false;
+    sdl->SDL_PauseAudioDevice(device, 0);
+    driverName = QString::fromUtf8(sdl->SDL_GetCurrentAudioDriver());
+    why.clear();
     return true;
 }
 
+void SdlDevice::openPaused(sound::Voice& voice) {
+    close();
+    pending = &voice;
+}
+
+bool SdlDevice::start() {
+    if (device != 0)
+        return true;
+    sound::Voice* voice = pending;
+    if (voice == nullptr) {
+        why = QStringLiteral("nothing to start");
+        return false;
+    }
+    return open(*voice);
+}
+
 bool SdlDevice::running() const {
-    return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+    const SdlLibrary* sdl = device != 0 ? SdlLibrary::get(library) : nullptr;
+    return sdl && sdl->SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
 }
 
 void SdlDevice::close() {
+    pending = nullptr;
     if (device == 0)
         return;
+    const SdlLibrary* sdl = SdlLibrary::get(library);
     // Returns only once the audio thread has ended, so the voice is free after it.
-    SDL_CloseAudioDevice(device);
+    sdl->SDL_CloseAudioDevice(device);
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool SdlDevice::fail(const QString& why) {
-    if (!lost)
-        qWarning().noquote() << "No sound output:" << why;
-    lost = true;
-    return false;
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace platform::sdl
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL 2.26's PulseAudio backend keeps a few small libpulse operations of each
-// device it opens (under 200 bytes a play; no descriptors or connections,
-// checked over 150 plays). They are not ours to free. Defined here, in a file
-// every program with sound links, so sanitizer builds of the program and of
-// the tests alike leave them out of the leak report.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libpulse.so\n";
-}
-#endif

@@ -23,8 +23,8 @@ e2e_setup() { # PROGRAM ARTIFACT_DIR
     e2e_program=${1:?the path of the program}
     e2e_artifacts=${2:-$PWD}
     e2e_case=$(basename "$0" .sh)
-    # In sanitizer builds, the leak checker lists the suppressions it used at exit
-    # (libpulse's, see SdlDevice.cpp); that is no output of the program's.
+    # In sanitizer builds, the leak checker lists the suppressions it used at exit;
+    # that is no output of the program's.
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
     e2e_require Xvfb trayer xdotool xwininfo xdpyinfo xprop import pulseaudio parec pactl sox soxi
     [ -x "$e2e_program" ] || {

@@ -3,12 +3,14 @@
 # keyboard; XFCE's panel and waybar draw the StatusNotifierItem's picture
 # and the exported menu themselves, so those are found on a screenshot.
 
-# The program's docked icon: the window named "Tockwell" inside trayer's "panel".
-e2e_icon() {
-    xwininfo -root -tree 2>/dev/null | awk '
+# A program's docked icon in trayer's "panel", by the instance name of its
+# window class (the program's, "tockwell", by default); false while there is none.
+e2e_icon() { # [instance]
+    xwininfo -root -tree 2>/dev/null | awk -v instance="(\"${1:-tockwell}\"" '
         /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
         inside { if (match($0, /[^ ]/) <= depth) inside = 0
-                 else if ($0 ~ /"Tockwell": \("tockwell"/) { print $1; exit } }'
+                 else if (index($0, ": " instance)) { print $1; found = 1; exit } }
+        END { exit !found }'
 }
 
 e2e_docked() { [ -n "$(e2e_icon)" ]; }
@@ -36,9 +38,12 @@ e2e_icon_settled() { # window id
     [ "$(window_geometry "$1")" = "$before" ]
 }
 
-# The open tray menu: a top-level window of the program bigger than Qt's 1x1 helpers.
-e2e_menu_window() {
-    xwininfo -root -children | awk '/^ +0x[0-9a-f]+ "Tockwell": \("tockwell"/ && $0 !~ / 1x1\+/ {print $1; exit}'
+# A program's open tray menu: a top-level window of it bigger than Qt's 1x1
+# and 3x3 helpers; false while there is none.
+e2e_menu_window() { # [instance]
+    xwininfo -root -children | awk -v instance="(\"${1:-tockwell}\"" '
+        index($0, ": " instance) && $0 !~ / 1x1\+/ && $0 !~ / 3x3\+/ { print $1; found = 1; exit }
+        END { exit !found }'
 }
 
 # ---- Pop-ups of the program's own: menus and lists.

@@ -84,14 +84,19 @@ session_start() {
     fi
 
     if [ "${SESSION_SOUND:-1}" = 1 ]; then
-        # SESSION_SINK=0: a server without any output device.
-        local sink=(-L "module-null-sink sink_name=nullsink")
-        [ "${SESSION_SINK:-1}" = 1 ] || sink=()
-        session_spawn pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
-            -L module-native-protocol-unix "${sink[@]}"
-        export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-        e2e_until 10 "${session_run[@]}" pactl info || { echo "PulseAudio did not start" >&2; return 1; }
+        session_sound_start || { echo "PulseAudio did not start" >&2; return 1; }
     fi
+}
+
+# Starts the session's sound server (again, after it was killed, or late)
+# and waits until it answers; SESSION_SINK=0: a server without any output device.
+session_sound_start() {
+    local sink=(-L "module-null-sink sink_name=nullsink")
+    [ "${SESSION_SINK:-1}" = 1 ] || sink=()
+    session_spawn pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
+        -L module-native-protocol-unix "${sink[@]}"
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    e2e_until 10 "${session_run[@]}" pactl info
 }
 
 # Starts a process of the session in the background, as the session's user;

@@ -1,0 +1,44 @@
+#include "alarm/AlarmCrossing.h"
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+#include "core/App.h"
+
+namespace {
+
+// How far ahead of the alarm second the sound output is told: opening it
+// takes some ten milliseconds, loading its libraries and reading the sound
+// file a few tens more the first time, and a busy machine may take longer.
+constexpr qint64 prepareAheadMs = 3000;
+constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
+
+// Milliseconds from the time of day `now` to the next hh:mm:ss, by the clock's
+// face (a change of the clock between the two is the confirmation's to catch).
+qint64 msUntil(const QTime& now, qint64 hour, qint64 minute, qint64 second) {
+    const qint64 alarm = ((hour * 60 + minute) * 60 + second) * 1000;
+    const qint64 until = alarm - now.msecsSinceStartOfDay();
+    return until > 0 ? until : until + dayMs;
+}
+
+// Just before the moment: the alarm is still on, for the same time, and the
+// clock has not been set meanwhile, so the tick due right after it will ring.
+bool ringStillDue(qint64 dueMs) {
+    if (!hasApp())
+        return false;
+    const App& app = theApp();
+    if (!app.timeralarm || !app.timeralarm->enabled())
+        return false;
+    const qint64 nowMs = app.platform().clock->nowMs();
+    if (nowMs < dueMs - 1000 || nowMs > dueMs + 1000)
+        return false;
+    return alarmTimeCrossed(app.alarmCheckedUpTo, ClockReading::at(dueMs), app.pHour, app.pMinute, app.pSecond);
+}
+
+} // namespace
+
+void App::prepareRing(const ClockReading& now) {
+    const qint64 untilMs = msUntil(now.localTimeOfDay(), pHour, pMinute, pSecond);
+    if (untilMs > prepareAheadMs)
+        return;
+    const qint64 dueMs = now.utcMs + untilMs;
+    sounds().prepare(pSound, dueMs, [dueMs] { return ringStillDue(dueMs); });
+}

@@ -1,0 +1,100 @@
+// The way to the sound card on Linux: the sound server, else the card itself.
+#include "platform/OsSpecific.h"
+#include "platform/linux/PulseDevice.h"
+#include "platform/sdl/SdlDevice.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+
+void ignoreAlsaComplaint(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own complaints about a device it cannot open to standard
+// error: eight lines for each failed open, so some 1,600 for a ring of five
+// minutes without any output. SDL loads ALSA by the same name when it tries
+// it, so this is the library it will use; it stays loaded.
+void silenceAlsaComplaints() {
+    static bool silenced = false;
+    if (silenced)
+        return;
+    silenced = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaComplaint);
+}
+
+// The PulseAudio server (or PipeWire's PulseAudio service) where one can be
+// reached; where none can, the sound card through SDL's ALSA driver and no
+// other: SDL 2.26's own PulseAudio driver crashes when the server loses its
+// last output device while a device is open (a thread of SDL's copies the
+// server's default sink name without looking, and there is none).
+class LinuxAudioDevice final : public sound::AudioDevice {
+public:
+    bool open(sound::Voice& voice) override {
+        close();
+        active = &server;
+        return server.open(voice) || openCard(voice);
+    }
+
+    void openPaused(sound::Voice& voice) override {
+        close();
+        paused = &voice;
+        active = &server;
+        server.openPaused(voice);
+    }
+
+    void startAt(qint64 dueMs) override { server.startAt(dueMs); }
+
+    bool start() override {
+        if (active == &card)
+            return card.running();
+        if (paused == nullptr)
+            return false;
+        return server.start() || openCard(*paused);
+    }
+
+    bool running() const override { return active && active->running(); }
+
+    void close() override {
+        server.close();
+        card.close();
+        active = nullptr;
+        paused = nullptr;
+    }
+
+    QString failure() const override {
+        if (!server.serverAbsent())
+            return server.failure();
+        return server.failure() + QStringLiteral("; ") + card.failure();
+    }
+
+    QString name() const override { return active ? active->name() : QString(); }
+
+private:
+    bool openCard(sound::Voice& voice) {
+        if (!server.serverAbsent())
+            return false;
+        silenceAlsaComplaints();
+        active = &card;
+        return card.open(voice);
+    }
+
+    pulse::PulseDevice server;
+    sdl::SdlDevice card{"libSDL2-2.0.so.0", "alsa"};
+    sound::AudioDevice* active = nullptr;
+    sound::Voice* paused = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<sound::AudioDevice> createAudioDevice() {
+    return std::make_unique<LinuxAudioDevice>();
+}
+
+} // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/linux/PulseDevice.h"
+
+#include "platform/linux/PulseLibrary.h"
+#include "platform/sound/PcmClip.h"
+#include "platform/sound/Voice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
+namespace platform::pulse {
+
+namespace {
+constexpr pa_usec_t notRequested = PA_USEC_INVALID;
+} // namespace
+
+// One connection and its stream, with the main loop that serves them. The
+// loop's thread runs the callbacks with the loop's lock held; every other
+// use takes the lock.
+struct PulseDevice::Session {
+    Session(const PulseLibrary& library, sound::Voice& voice)
+        : pa(library), voice(voice), frameBytes(sizeof(qint16) * std::size_t(voice.clip().channels())) {}
+
+    const PulseLibrary& pa;
+    sound::Voice& voice;
+    const std::size_t frameBytes;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    pa_time_event* startTimer = nullptr;
+    pa_time_event* deadline = nullptr;
+
+    // Under the lock.
+    enum class Phase { Opening, Ready, Failed } phase = Phase::Opening;
+    bool connected = false; // the connection was made: a failure after it is not a missing server
+    int error = PA_OK;
+    bool timedOut = false;
+    pa_usec_t startAt = notRequested; // on the main loop's clock; 0: at once
+    bool uncorked = false;
+    // The stream is ready and nothing has failed since; read without the lock.
+    std::atomic<bool> live{false};
+
+    bool begin();
+    void end();
+    void connectStream();
+    void fail(int code);
+    void applyStart();
+    void uncork();
+    void freeTimer(pa_time_event*& timer);
+
+    static void contextChanged(pa_context* context, void* data);
+    static void streamChanged(pa_stream* stream, void* data);
+    static void writable(pa_stream* stream, std::size_t bytes, void* data);
+    static void startTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data);
+    static void deadlineTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data);
+};
+
+// Sets up the connection before the loop's thread runs, so no lock is needed yet.
+bool PulseDevice::Session::begin() {
+    loop = pa.pa_threaded_mainloop_new();
+    if (loop == nullptr)
+        return false;
+    pa_proplist* properties = pa.pa_proplist_new();
+    if (properties == nullptr)
+        return false;
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tockwell");
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "org.tockwell.Tockwell");
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "org.tockwell.Tockwell");
+    context = pa.pa_context_new_with_proplist(pa.pa_threaded_mainloop_get_api(loop), "Tockwell", properties);
+    pa.pa_proplist_free(properties);
+    if (context == nullptr)
+        return false;
+    pa.pa_context_set_state_callback(context, contextChanged, this);
+    // The server any PulseAudio client would find (PULSE_SERVER, the X
+    // display's property, client.conf, the user's runtime folder). Never one
+    // started for us: an alarm clock that spawns a sound server would leave
+    // it running after the ring, and the retry finds one that starts later.
+    if (pa.pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        phase = Phase::Failed;
+        error = pa.pa_context_errno(context);
+        return false;
+    }
+    return pa.pa_threaded_mainloop_start(loop) >= 0;
+}
+
+void PulseDevice::Session::end() {
+    if (loop == nullptr)
+        return;
+    pa.pa_threaded_mainloop_lock(loop);
+    live = false;
+    freeTimer(startTimer);
+    freeTimer(deadline);
+    if (stream) {
+        pa.pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa.pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa.pa_stream_disconnect(stream);
+        pa.pa_stream_unref(stream);
+        stream = nullptr;
+    }
+    if (context) {
+        pa.pa_context_set_state_callback(context, nullptr, nullptr);
+        pa.pa_context_disconnect(context);
+        pa.pa_context_unref(context);
+        context = nullptr;
+    }
+    pa.pa_threaded_mainloop_unlock(loop);
+    // Returns once the loop's thread has ended: nothing pulls the voice any more.
+    pa.pa_threaded_mainloop_stop(loop);
+    pa.pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+}
+
+void PulseDevice::Session::freeTimer(pa_time_event*& timer) {
+    if (timer)
+        pa.pa_threaded_mainloop_get_api(loop)->time_free(timer);
+    timer = nullptr;
+}
+
+void PulseDevice::Session::fail(int code) {
+    if (phase == Phase::Failed)
+        return;
+    phase = Phase::Failed;
+    error = code;
+    live = false;
+    pa.pa_threaded_mainloop_signal(loop, 0);
+}
+
+void PulseDevice::Session::connectStream() {
+    const sound::PcmClip& clip = voice.clip();
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(clip.rate()), uint8_t(clip.channels())};
+    pa_proplist* properties = pa.pa_proplist_new();
+    if (properties == nullptr)
+        return fail(PA_ERR_INTERNAL);
+    pa.pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Alarm sound");
+    stream = pa.pa_stream_new_with_proplist(context, "Alarm sound", &spec, nullptr, properties);
+    pa.pa_proplist_free(properties);
+    if (stream == nullptr)
+        return fail(pa.pa_context_errno(context));
+    pa.pa_stream_set_state_callback(stream, streamChanged, this);
+    pa.pa_stream_set_write_callback(stream, writable, this);
+
+    const auto bytesFor = [&](int ms) {
+        return uint32_t(std::size_t(clip.rate()) * frameBytes * std::size_t(ms) / 1000);
+    };
+    pa_buffer_attr buffer{};
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = bytesFor(bufferMs);
+    // Played as soon as a little is there, here and again after the buffer
+    // ran dry on a busy desktop.
+    buffer.prebuf = std::max<uint32_t>(uint32_t(frameBytes), bytesFor(10));
+    buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(-1);
+    // Corked unless asked to start already: it fills while corked, and
+    // starts at once when uncorked.
+    uncorked = startAt == 0;
+    const pa_stream_flags_t flags = uncorked ? PA_STREAM_NOFLAGS : PA_STREAM_START_CORKED;
+    if (pa.pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0)
+        fail(pa.pa_context_errno(context));
+}
+
+void PulseDevice::Session::applyStart() {
+    if (phase != Phase::Ready || uncorked || startAt == notRequested)
+        return;
+    if (startAt == 0 || startAt <= pa.pa_rtclock_now())
+        return uncork();
+    freeTimer(startTimer);
+    startTimer = pa.pa_context_rttime_new(context, startAt, startTime, this);
+    if (startTimer == nullptr)
+        uncork();
+}
+
+void PulseDevice::Session::uncork() {
+    if (uncorked || stream == nullptr)
+        return;
+    uncorked = true;
+    if (pa_operation* operation = pa.pa_stream_cork(stream, 0, nullptr, nullptr))
+        pa.pa_operation_unref(operation);
+}
+
+void PulseDevice::Session::contextChanged(pa_context* context, void* data) {
+    auto* session = static_cast<Session*>(data);
+    switch (session->pa.pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        session->connected = true;
+        session->connectStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        session->fail(session->pa.pa_context_errno(context));
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseDevice::Session::streamChanged(pa_stream* stream, void* data) {
+    auto* session = static_cast<Session*>(data);
+    switch (session->pa.pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        session->phase = Phase::Ready;
+        session->live = true;
+        session->applyStart();
+        session->pa.pa_threaded_mainloop_signal(session->loop, 0);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        session->fail(session->pa.pa_context_errno(session->context));
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseDevice::Session::writable(pa_stream* stream, std::size_t bytes, void* data) {
+    auto* session = static_cast<Session*>(data);
+    const PulseLibrary& pa = session->pa;
+    while (bytes >= session->frameBytes) {
+        void* buffer = nullptr;
+        std::size_t size = bytes;
+        if (pa.pa_stream_begin_write(stream, &buffer, &size) < 0 || buffer == nullptr)
+            return;
+        size = std::min(size, bytes);
+        size -= size % session->frameBytes;
+        if (size == 0) {
+            pa.pa_stream_cancel_write(stream);
+            return;
+        }
+        session->voice.render(static_cast<qint16*>(buffer), size / sizeof(qint16));
+        if (pa.pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return;
+        bytes -= size;
+    }
+}
+
+void PulseDevice::Session::startTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+    static_cast<Session*>(data)->uncork();
+}
+
+void PulseDevice::Session::deadlineTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+    auto* session = static_cast<Session*>(data);
+    session->timedOut = true;
+    session->pa.pa_threaded_mainloop_signal(session->loop, 0);
+}
+
+PulseDevice::PulseDevice() = default;
+
+PulseDevice::~PulseDevice() {
+    close();
+}
+
+bool PulseDevice::open(sound::Voice& voice) {
+    openPaused(voice);
+    return start();
+}
+
+void PulseDevice::openPaused(sound::Voice& voice) {
+    close();
+    const PulseLibrary* library = PulseLibrary::get();
+    if (library == nullptr) {
+        why = QStringLiteral("PulseAudio's client library (libpulse.so.0) is not installed");
+        absent = true;
+        return;
+    }
+    session = std::make_unique<Session>(*library, voice);
+    if (!session->begin() && session->phase != Session::Phase::Failed) {
+        session->phase = Session::Phase::Failed;
+        session->error = PA_ERR_INTERNAL;
+    }
+}
+
+void PulseDevice::startAt(qint64 dueMs) {
+    if (!session || session->loop == nullptr)
+        return;
+    // The wall clock's moment on the main loop's clock, both read now.
+    timespec wall{};
+    ::clock_gettime(CLOCK_REALTIME, &wall);
+    const pa_usec_t now = session->pa.pa_rtclock_now();
+    const qint64 aheadUs = dueMs * 1000 - (qint64(wall.tv_sec) * 1000000 + wall.tv_nsec / 1000);
+    const pa_usec_t at = aheadUs > 0 ? now + pa_usec_t(aheadUs) : 0;
+    session->pa.pa_threaded_mainloop_lock(session->loop);
+    if (!session->uncorked) {
+        session->startAt = at;
+        session->applyStart();
+    }
+    session->pa.pa_threaded_mainloop_unlock(session->loop);
+}
+
+bool PulseDevice::start() {
+    if (!session)
+        return false; // why and absent tell since openPaused()
+    Session& s = *session;
+    if (s.loop == nullptr || (s.phase == Session::Phase::Failed && s.context == nullptr)) {
+        why = QStringLiteral("PulseAudio: cannot make a connection");
+        absent = true;
+        close();
+        return false;
+    }
+    const PulseLibrary& pa = s.pa;
+    pa.pa_threaded_mainloop_lock(s.loop);
+    if (!s.uncorked) {
+        s.startAt = 0;
+        s.applyStart();
+    }
+    if (s.phase == Session::Phase::Opening)
+        s.deadline = pa.pa_context_rttime_new(s.context, pa.pa_rtclock_now() + pa_usec_t(answerMs) * 1000,
+                                              Session::deadlineTime, &s);
+    while (s.phase == Session::Phase::Opening && !s.timedOut && s.deadline != nullptr)
+        pa.pa_threaded_mainloop_wait(s.loop);
+    s.freeTimer(s.deadline);
+    const Session::Phase phase = s.phase;
+    const bool connected = s.connected;
+    const int error = s.error;
+    pa.pa_threaded_mainloop_unlock(s.loop);
+    if (phase == Session::Phase::Ready) {
+        why.clear();
+        absent = false;
+        return true;
+    }
+    if (phase == Session::Phase::Opening)
+        why = QStringLiteral("the sound server did not answer within %1 ms").arg(answerMs);
+    else if (connected && error == PA_ERR_NOENTITY)
+        why = QStringLiteral("the sound server has no output device");
+    else
+        why = QStringLiteral("PulseAudio: ") + QString::fromUtf8(pa.pa_strerror(error));
+    // Only a server that could not be reached at all lets another way to the sound card be tried.
+    absent = phase == Session::Phase::Failed && !connected;
+    close();
+    return false;
+}
+
+bool PulseDevice::running() const {
+    return session && session->live;
+}
+
+void PulseDevice::close() {
+    if (!session)
+        return;
+    session->end();
+    session.reset();
+}
+
+} // namespace platform::pulse

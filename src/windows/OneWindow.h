@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+class App;
+
+// A window of the program of which at most one exists: it floats above every
+// application's windows, can be closed but not minimised or zoomed, closes
+// when the program quits and is destroyed when it closes. `Window` derives
+// from it, with a constructor taking the App and the handlers Event_Open and Event_Close.
+template <typename Window> class OneWindow : public QWidget {
+public:
+    // The open window; when none is open, makes one for `app`, runs its open
+    // handler and shows it. Registered before it opens: the handler may reach
+    // the window through this accessor.
+    static Window& instance(App& app) {
+        if (openWindow)
+            return *openWindow;
+        auto* window = new Window(app);
+        openWindow = window;
+        window->Event_Open();
+        window->show();
+        return *window;
+    }
+    // The open window, or null.
+    static Window* ifOpen() { return openWindow.data(); }
+
+protected:
+    explicit OneWindow(App& app)
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::WindowStaysOnTopHint),
+          app(app) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // Quitting closes the window like any other way of closing it.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
+    }
+
+    // Whether this is the open window: one that closed once is done, even before it is gone.
+    bool isOpenOne() const { return openWindow == this; }
+
+    void closeEvent(QCloseEvent* event) override {
+        // Only the open window runs its close handler; from then on the accessor makes a new one.
+        if (isOpenOne()) {
+            static_cast<Window*>(this)->Event_Close();
+            openWindow = nullptr;
+        }
+        QWidget::closeEvent(event);
+    }
+
+    App& app;
+
+private:
+    static inline QPointer<Window> openWindow;
+};

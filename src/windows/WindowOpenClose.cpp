@@ -1,0 +1,43 @@
+#include "core/App.h"
+#include "statusmenu/MenuRow.h"
+
+#include <QRect>
+
+// A window opened from the status menu disables its own entry while it is open.
+
+void App::settingsWindowOpened(const QRect& content) {
+    settingsWindowPlaced(content);
+    App3WindowFill();
+    if (SMchange)
+        SMchange->setEnabled(false);
+    wAlarmClock = true;
+}
+
+void App::settingsWindowMoved(const QRect& content) {
+    // Only the open and placed window is recorded.
+    if (wAlarmClock)
+        settingsWindowPlaced(content);
+}
+
+void App::settingsWindowPlaced(const QRect& content) {
+    wat = content.top();
+    wal = content.left();
+    wah = content.height();
+    waw = content.width();
+}
+
+void App::settingsWindowClosed() {
+    wAlarmClock = false;
+    if (SMchange)
+        SMchange->setEnabled(true);
+}
+
+void App::aboutWindowOpened() {
+    if (SMheader)
+        SMheader->setEnabled(false);
+}
+
+void App::aboutWindowClosed() {
+    if (SMheader)
+        SMheader->setEnabled(true);
+}
