@@ -234,6 +234,25 @@ expect_sound_back() { # seconds
     e2e_log "the ring sounds again"
 }
 
+# One line each about the output lost and back; then Stop, and the file kept.
+expect_lost_and_back() {
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+}
+
+# A session without a sound server (nor a card), and a ring that says so.
+ring_without_server() { # what
+    SESSION_SOUND=0
+    e2e_begin 90
+    no_card
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    ring "$1"
+    expect_note shown 2
+}
+
 # ---- The rows.
 
 case $row in
@@ -366,19 +385,10 @@ sink_removed)
     pactl load-module module-null-sink sink_name=nullsink >/dev/null || e2e_fail "the sink could not be loaded"
     expect_note hidden 4
     e2e_log "the note went away: the sound plays again"
-    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
-    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
-    stop_and_quit
-    expect_rewritten "$e2e_prefs"
+    expect_lost_and_back
     ;;
 no_server)
-    SESSION_SOUND=0
-    e2e_begin 90
-    no_card
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    ring "the ring without a sound server"
-    expect_note shown 2
+    ring_without_server "the ring without a sound server"
     e2e_sleep 4 # two retries
     expect_note shown 1
     (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the missing output"
@@ -396,19 +406,10 @@ server_killed)
     e2e_running || e2e_fail "the program ended when the sound server died"
     sound_server_start
     expect_sound_back 4
-    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
-    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
-    stop_and_quit
-    expect_rewritten "$e2e_prefs"
+    expect_lost_and_back
     ;;
 server_late)
-    SESSION_SOUND=0
-    e2e_begin 90
-    no_card
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    ring "the ring before any sound server"
-    expect_note shown 2
+    ring_without_server "the ring before any sound server"
     e2e_sleep 2
     sound_server_start
     expect_sound_back 4
