@@ -53,14 +53,15 @@ e2e_new_window() { # before
     comm -13 <(echo "$1") <(e2e_visible_windows) | head -n 1
 }
 
+e2e_new_window_shown() { [ -n "$(e2e_new_window "$1")" ]; }
+
 # Clicks at a point of a window, waits for the pop-up the click opens (a menu
 # or a pop-up's list) and prints its id.
 e2e_popup_open() { # window x y
     local before popup
     before=$(e2e_visible_windows)
     e2e_click_in "$1" "$2" "$3"
-    shown() { [ -n "$(e2e_new_window "$before")" ]; }
-    e2e_until 5 shown || return 1
+    e2e_until 5 e2e_new_window_shown "$before" || return 1
     popup=$(e2e_new_window "$before")
     # A pop-up takes the keyboard a moment after it shows, and nothing tells
     # from outside when; keys typed before then would go to the window below.
@@ -75,9 +76,10 @@ e2e_popup_keys() { # window x y what keys...
     shift 4
     popup=$(e2e_popup_open "$window" "$x" "$y") || e2e_fail "a click opened no $what"
     xdotool key --delay 40 "$@"
-    closed() { ! e2e_visible_windows | grep -qx "$popup"; }
-    e2e_until 5 closed || e2e_fail "the $what stayed open after: $*"
+    e2e_until 5 e2e_window_closed "$popup" || e2e_fail "the $what stayed open after: $*"
 }
+
+e2e_window_closed() { ! e2e_visible_windows | grep -qx "$1"; }
 
 # Opens the tray menu with a left click in the middle of the icon; prints the menu's id.
 e2e_open_menu() {
@@ -169,14 +171,15 @@ e2e_start_armed() { # start alarm [speed]
         e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 }
 
+e2e_icon_picture_not() { [ "$(e2e_icon_picture)" != "$1" ]; }
+
 # Picks "Start alarm clock!" and waits for the icon to show the alarm is on.
 e2e_switch_on() {
     local idle
     idle=$(e2e_icon_picture)
     e2e_log "picking \"Start alarm clock!\" from the tray menu"
     e2e_menu Down Down Return
-    changed() { [ "$(e2e_icon_picture)" != "$idle" ]; }
-    e2e_until 3 changed || e2e_fail "the tray icon did not change: the alarm did not switch on"
+    e2e_until 3 e2e_icon_picture_not "$idle" || e2e_fail "the tray icon did not change: the alarm did not switch on"
     e2e_log "the icon shows the alarm on"
 }
 

@@ -106,10 +106,11 @@ e2e_box_first_line() {
     read -r x y w h < <(window_geometry "$box")
     e2e_click_in "$box" $((w / 2)) 17
     xdotool click --repeat 2 --delay 60 1
-    selected() { [ -n "$(timeout 2 xclip -o -selection primary 2>/dev/null)" ]; }
-    e2e_until 3 selected || return 1
+    e2e_until 3 e2e_selection_made || return 1
     timeout 2 xclip -o -selection primary | head -n 1
 }
+
+e2e_selection_made() { [ -n "$(timeout 2 xclip -o -selection primary 2>/dev/null)" ]; }
 
 # Waits for a message box and checks its first line.
 e2e_expect_box() { # seconds first-line
