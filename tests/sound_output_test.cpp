@@ -2,7 +2,7 @@
 // a ring prepared ahead, and a server that comes late, dies, or loses and
 // gains output devices in the middle of a ring.
 #include "platform/OsSpecific.h"
-#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/Playback.h"

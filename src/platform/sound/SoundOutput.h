@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Audio.h"
-#include "platform/Clock.h"
 #include "platform/Timer.h"
 
 #include <memory>
