@@ -3,7 +3,6 @@
 // gains output devices in the middle of a ring.
 #include "platform/OsSpecific.h"
 #include "platform/qt/QtClock.h"
-#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/Playback.h"
