@@ -267,7 +267,8 @@ while :; do
     e2e_running || e2e_fail "the program ended while waiting for the snoozed ring"
     sleep 0.05
 done
-expect_notification '^Alarm 07:3[0-9]:[0-5][0-9]$' "the snoozed ring"
+# A snoozed alarm shows its second, unless that is :00 (Snooze taken in the ring's own first second).
+expect_notification '^Alarm 07:3[0-9](:[0-5][0-9])?$' "the snoozed ring"
 # It names the second the ring is for: a minute after the one Snooze was taken in.
 due=$(($(date -d "2024-03-05 ${summary#Alarm }" +%s) * 1000))
 ((due >= due_first && due <= due_last)) || e2e_fail "the snoozed ring is for ${summary#Alarm }, not a minute after \
