@@ -27,7 +27,7 @@ for binary in "$program" "$floor" "$build/bench/ring_latency" "$build/bench/tick
     [ -x "$binary" ] || { echo "$binary is missing: build first" >&2; exit 1; }
 done
 
-. scripts/desktop-session.sh
+. tests/e2e/lib/harness.sh
 session_start
 pid=
 floor_pid=
@@ -53,27 +53,17 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN {if (r <= t) print "met"; else printf
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# A program's icon docked in trayer's panel, by the instance name of its window class.
-icon_of() { # instance
-    xwininfo -root -tree 2>/dev/null | awk -v instance="(\"$1\"" '
-        /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
-        inside { if (match($0, /[^ ]/) <= depth) inside = 0
-                 else if (index($0, ": " instance)) { print $1; exit } }'
-}
-# A program's open menu: a top-level window of it bigger than Qt's 1x1 helpers.
-menu_of() { # instance
-    xwininfo -root -children | awk -v instance="(\"$1\"" 'index($0, ": " instance) && $0 !~ / 1x1\+/ && $0 !~ / 3x3\+/ {print $1; exit}'
-}
 # Opens a program's tray menu with a click on its icon and picks an entry with the keyboard.
 use_menu() { # instance button downs
     local x y w h keys=() i
-    read -r x y w h < <(session_geometry "$(icon_of "$1")")
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click "$2"
-    session_wait 5 menu_of "$1" || { echo "the menu of $1 did not open" >&2; return 1; }
+    read -r x y w h < <(window_geometry "$(e2e_icon "$1")")
+    e2e_pointer_to $((x + w / 2)) $((y + h / 2)) && xdotool click "$2"
+    e2e_until 5 e2e_menu_window "$1" || { echo "the menu of $1 did not open" >&2; return 1; }
     sleep 0.3 # the menu takes the keyboard a moment after it shows
     for ((i = 0; i < $3; i++)); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
-    session_wait 5 sh -c '! "$@"' - menu_of "$1"
+    closed() { [ -z "$(e2e_menu_window "$1")" ]; }
+    e2e_until 5 closed "$1"
 }
 
 # ---- Start to icon docked. The poller starts the program itself and asks the
@@ -136,7 +126,7 @@ PY
     sleep 0.5 # trayer lets go of the old icon
 }
 
-session_write_prefs 07:30
+e2e_write_prefs 07:30
 dock_program=()
 dock_floor=()
 for ((run = 0; run < dock_runs; run++)); do
@@ -159,13 +149,13 @@ dock_floor_range="$(printf '%s\n' "${dock_floor[@]}" | sort -n | head -1) / $(pr
 # The alarm is set for the first whole minute after the CPU measurement ends.
 now=$(date +%s)
 alarm_at=$((((now + 25 + cpu_seconds + 15) / 60 + 1) * 60))
-session_write_prefs "$(date -d "@$alarm_at" +%H:%M)"
+e2e_write_prefs "$(date -d "@$alarm_at" +%H:%M)"
 "$program" >"$SESSION_DIR/tockwell.log" 2>&1 &
 pid=$!
 "$floor" >"$SESSION_DIR/floor.log" 2>&1 &
 floor_pid=$!
-session_wait 10 icon_of tockwell || { echo "Tockwell's icon did not dock" >&2; exit 1; }
-session_wait 10 icon_of floor_tray || { echo "the floor's icon did not dock" >&2; exit 1; }
+e2e_until 10 e2e_icon tockwell || { echo "Tockwell's icon did not dock" >&2; exit 1; }
+e2e_until 10 e2e_icon floor_tray || { echo "the floor's icon did not dock" >&2; exit 1; }
 sleep 10
 fresh_peak=$(status_kib "$pid" VmHWM)
 floor_fresh_peak=$(status_kib "$floor_pid" VmHWM)
@@ -197,7 +187,7 @@ stat_seconds() { awk -v t="$1" -v hz="$clock_ticks" 'BEGIN {printf "%.2f", t / h
 cpu_per_hour=$(per_hour $((ns_after - ns_before)))
 floor_cpu_per_hour=$(per_hour $((floor_ns_after - floor_ns_before)))
 
-session_wait $((alarm_at - $(date +%s) + 20)) xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
+e2e_until $((alarm_at - $(date +%s) + 20)) xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
     { echo "the alarm did not ring" >&2; exit 1; }
 sleep 10 # ringing: the sound plays in a loop
 playing=$(pactl list short sink-inputs | wc -l)

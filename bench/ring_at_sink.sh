@@ -29,10 +29,8 @@ probe=$build/bench/sink_probe
 for binary in "$program" "$probe"; do
     [ -x "$binary" ] || { echo "$binary is missing: build first" >&2; exit 1; }
 done
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
-[ -n "$faketime_lib" ] || { echo "libfaketime is not installed (faketime)" >&2; exit 1; }
-
-. scripts/desktop-session.sh
+. tests/e2e/lib/harness.sh
+faketime_lib=$(e2e_libfaketime) || { echo "libfaketime is not installed (faketime)" >&2; exit 1; }
 session_start
 pid=
 stop() {
@@ -43,8 +41,6 @@ stop() {
 }
 trap 'set +e; stop; session_stop' EXIT
 
-now_ms() { date +%s%3N; }
-docked() { [ -n "$(session_icon)" ]; }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 stats() { # label what: reads figures, prints "median, best, worst"
     local sorted
@@ -58,24 +54,25 @@ calibration=$("$probe" calibrate nullsink 20)
 recorder_ms=$(median <<<"$calibration")
 stats "Recorder, click to found" clicks <<<"$calibration"
 
-session_write_prefs 07:30 Alarm 5
+e2e_write_prefs 07:30 Alarm 5
 delays=()
 for ((ring = 1; ring <= rings; ring++)); do
     # Started with its clock at 07:29:51 (to the second): docked and switched on
     # well before the output opens, three seconds ahead of the alarm.
-    offset=$(($(date -d "2024-03-05 07:29:51" +%s) - $(now_ms) / 1000))
+    offset=$(($(date -d "2024-03-05 07:29:51" +%s) - $(e2e_now_ms) / 1000))
     due_ms=$((($(date -d "2024-03-05 07:30:00" +%s) - offset) * 1000))
     env LD_PRELOAD="$faketime_lib" FAKETIME="$(printf '%+d' "$offset")" FAKETIME_DONT_FAKE_MONOTONIC=1 \
         "$program" >"$SESSION_DIR/tockwell.log" 2>&1 &
     pid=$!
-    session_wait 10 docked || { echo "ring $ring: the icon did not dock" >&2; exit 1; }
-    session_open_menu
-    session_pick 2 # "Start alarm clock!"
+    e2e_until 10 e2e_docked || { echo "ring $ring: the icon did not dock" >&2; exit 1; }
+    e2e_menu Down Down Return # "Start alarm clock!"
     onset=$("$probe" onset nullsink $((due_ms - 1000)) $((due_ms + 1500)))
-    session_wait 5 xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
+    e2e_until 5 xdotool search --onlyvisible --name '^\(Timer elapsed\)' ||
         { echo "ring $ring: the alarm did not ring" >&2; exit 1; }
+    # libfaketime's segments, named after the process, which the kill leaves behind.
+    stopped=$pid
     stop
-    rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid" 2>/dev/null || true
+    e2e_forget_faketime "$stopped"
     [ "$onset" != none ] || { echo "ring $ring: no sound reached the sink" >&2; exit 1; }
     delay=$(awk -v o="$onset" -v d="$due_ms" 'BEGIN {printf "%.1f", o - d}')
     echo "ring $ring: first sound at the sink $delay ms after the alarm second"

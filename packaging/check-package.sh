@@ -99,12 +99,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log"; fail "dpkg -i failed"; exit 1; }
 listed=$(dpkg -L tockwell)
 
-. "$source/scripts/desktop-session.sh"
+. "$source/tests/e2e/lib/harness.sh"
 session_start || { fail "the desktop session did not start"; exit 1; }
 /usr/bin/tockwell >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-docked() { [ -n "$(session_icon)" ]; }
-if ! session_wait 15 docked; then
+if ! e2e_until 15 e2e_docked; then
     fail "the installed program's icon did not dock; its stderr: $(cat "$work/stderr")"
 fi
 kill -TERM "$pid"

@@ -11,7 +11,7 @@ program=$(realpath "${1:-build/tockwell}")
 out=docs
 mkdir -p "$out"
 
-. scripts/desktop-session.sh
+. tests/e2e/lib/harness.sh
 session_start
 # A plain desktop colour instead of Xvfb's black, so the shots show where a window ends.
 convert -size 16x16 xc:'#6b8299' "$SESSION_DIR/backdrop.png"
@@ -23,7 +23,7 @@ pid=
 start() { # [launcher...]: starts the program and waits for its icon in the tray
     "$@" "$program" >>"$SESSION_DIR/tockwell.log" 2>&1 &
     pid=$!
-    session_wait 10 session_icon || { echo "the icon did not dock" >&2; exit 1; }
+    e2e_until 10 e2e_docked || { echo "the icon did not dock" >&2; exit 1; }
     sleep 0.3 # the first paint of the icon
 }
 stop() {
@@ -45,11 +45,11 @@ shoot_window() { # title-pattern file
 }
 
 # The tray menu, open below its icon.
-session_write_prefs 07:30
+e2e_write_prefs 07:30
 start
-session_open_menu
-read -r ix _ iw _ < <(session_geometry "$(session_icon)")
-read -r mx my mw mh < <(session_geometry "$(session_menu)")
+menu=$(e2e_open_menu) || { echo "the menu did not open" >&2; exit 1; }
+read -r ix _ iw _ < <(window_geometry "$(e2e_icon)")
+read -r mx my mw mh < <(window_geometry "$menu")
 left=$(((ix < mx ? ix : mx) - 24))
 top=0
 right=$(((ix + iw > mx + mw ? ix + iw : mx + mw) + 24))
@@ -63,23 +63,20 @@ stop
 
 # The settings window: "Change alarm time...".
 start
-session_open_menu
-session_pick 1
+e2e_menu Down Return
 shoot_window "^Alarmclock" "$out/settings-window.png"
 stop
 
 # The About window: "Tockwell ©".
 start
-session_open_menu
-session_pick 3
+e2e_menu Down Down Down Return
 shoot_window "^About Tockwell" "$out/about-window.png"
 stop
 
 # The ringing dialog: the clock starts five seconds before the alarm time,
 # and "Start alarm clock!" arms it.
-session_write_prefs 07:30
+e2e_write_prefs 07:30
 start faketime -f '@2024-03-05 07:29:55'
-session_open_menu
-session_pick 2
+e2e_menu Down Down Return
 shoot_window "^\\(Timer elapsed\\)" "$out/ringing-dialog.png"
 stop

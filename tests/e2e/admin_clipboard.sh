@@ -3,7 +3,8 @@
 # clipboard while the report is shown, and stays there after the program has
 # ended, handed to the desktop's clipboard manager (the Xfce settings
 # daemon here, which keeps only what it is handed).
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 e2e_require xclip xfsettingsd dbus-daemon python3
 

@@ -19,7 +19,8 @@
 # would go there).
 #
 #   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|trayer FULLSCREEN_PROGRAM
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 host=${3:?the desktop: xfce, sway or trayer}
 fullscreen_program=${4:?the full-screen program}
@@ -61,29 +62,29 @@ e2e_sleep 3
 e2e_tray_icon_shown && e2e_fail "an icon showed before there was a tray"
 e2e_log "starting the tray"
 session_tray_start || e2e_fail "the tray did not start"
-e2e_wait_tray_icon 10 "the tray started after the program"
+icon_rect=$(e2e_wait_tray_icon 10 "the tray started after the program") || e2e_fail
 # The icon shows once: where the tray draws the StatusNotifierItem, the
 # program has no XEmbed icon docked beside it (XFCE's tray takes both).
 if [ "$host" != trayer ]; then
     [ -z "$(session_windows)" ] || e2e_fail "the program shows a window of its own beside the tray's icon: $(session_windows)"
 fi
-e2e_idle_picture=$(e2e_tray_icon_picture)
+idle_picture=$(e2e_icon_picture "$icon_rect")
 
 # ---- A left click opens the menu beside the icon.
-read -r ix iy iw ih <<<"$e2e_icon_rect"
+read -r ix iy iw ih <<<"$icon_rect"
 e2e_log "clicking the icon"
 session_click $((ix + iw / 2)) $((iy + ih / 2))
 # The program's first menu costs it 0.3 to 0.6 s of work here (styles,
 # fonts), several seconds under AddressSanitizer on a busy machine.
 e2e_until 10 e2e_tray_menu_open || e2e_fail "a left click on the icon opened no menu"
 e2e_sleep 0.3
-e2e_menu_rect=$(e2e_tray_menu_rect)
-read -r mx my mw mh <<<"$e2e_menu_rect"
-e2e_log "the menu is open at $e2e_menu_rect"
+menu_rect=$(e2e_tray_menu_rect)
+read -r mx my mw mh <<<"$menu_rect"
+e2e_log "the menu is open at $menu_rect"
 # Within the padding a tray draws around the picture, which is all a screenshot shows.
-e2e_rects_meet "$e2e_icon_rect" "$e2e_menu_rect" 12 ||
-    e2e_fail "the menu ($e2e_menu_rect) opened away from the icon ($e2e_icon_rect)"
-((mw < screen_w / 2 && mh < screen_h / 2)) || e2e_fail "the menu is as big as a window: $e2e_menu_rect"
+e2e_rects_meet "$icon_rect" "$menu_rect" 12 ||
+    e2e_fail "the menu ($menu_rect) opened away from the icon ($icon_rect)"
+((mw < screen_w / 2 && mh < screen_h / 2)) || e2e_fail "the menu is as big as a window: $menu_rect"
 while read -r wx wy ww wh name; do
     [ -n "$name" ] || continue
     ((ww < screen_w / 2 && wh < screen_h / 2)) ||
@@ -96,18 +97,18 @@ if [ "$host" = trayer ]; then
     # The program's own menu has the keyboard; Down skips the disabled status line.
     xdotool key --delay 40 Down Down Return
 else
-    mapfile -t lines < <(e2e_tray_menu_lines)
+    mapfile -t lines < <(e2e_tray_menu_lines "$menu_rect")
     ((${#lines[@]} >= 5)) || e2e_fail "the menu shows ${#lines[@]} lines of text, not the five entries and more"
     session_click $((mx + mw / 2)) "${lines[2]}"
 fi
 e2e_until 5 e2e_tray_menu_closed || e2e_fail "the menu stayed open after the pick"
-armed() { [ "$(e2e_tray_icon_picture)" != "$e2e_idle_picture" ]; }
+armed() { [ "$(e2e_icon_picture "$icon_rect")" != "$idle_picture" ]; }
 e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
 e2e_log "the icon shows the alarm on"
 # The alarm is less than a minute away: the next tick puts up the orange
 # picture, which stays until the ring.
 e2e_sleep 1.2
-e2e_armed_picture=$(e2e_tray_icon_picture)
+armed_picture=$(e2e_icon_picture "$icon_rect")
 (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 
 # ---- The tray restarts (the panel crashed, or was replaced): the icon
@@ -116,13 +117,13 @@ e2e_log "restarting the tray"
 session_tray_stop
 e2e_until 5 e2e_tray_icon_gone || e2e_fail "the icon stayed after its tray ended"
 session_tray_start || e2e_fail "the tray did not start again"
-e2e_wait_tray_icon 10 "the restarted tray"
+icon_rect=$(e2e_wait_tray_icon 10 "the restarted tray") || e2e_fail
 # The rectangle is taken again each time: a panel just started may still be
 # placing the icon (XFCE's, on a busy machine, was once found drawing it at
 # 20x18 where it had been 16x19).
 shows_armed() {
-    e2e_icon_rect=$(e2e_tray_icon_rect)
-    [ "$(e2e_tray_icon_picture)" = "$e2e_armed_picture" ]
+    icon_rect=$(e2e_tray_icon_rect)
+    [ "$(e2e_icon_picture "$icon_rect")" = "$armed_picture" ]
 }
 e2e_until 3 shows_armed || e2e_fail "the restarted tray shows another picture than the program put up"
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the tray took too long to restart to see the ring (a slow machine?)"
@@ -174,7 +175,7 @@ e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
 ((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
 
 # The tray fetches the new picture when told; XFCE's takes up to 2 s here.
-ringing() { [ "$(e2e_tray_icon_picture)" != "$e2e_armed_picture" ]; }
+ringing() { [ "$(e2e_icon_picture "$icon_rect")" != "$armed_picture" ]; }
 e2e_until 8 ringing || e2e_fail "the icon in the tray did not change at the ring"
 e2e_log "the icon in the tray shows the ring"
 
@@ -182,7 +183,7 @@ e2e_log "the icon in the tray shows the ring"
 notifications_shown() { [ "$(session_notification_count)" = "$1" ]; }
 # How many pixels of a colour the screen shows.
 colour_pixels() { # colour
-    e2e_screenshot && convert "$e2e_shot" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
+    session_screenshot "$e2e_dir/screen.png" && convert "$e2e_dir/screen.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
         -format '%[fx:mean] %w %h' info: | awk '{ printf "%d\n", $1 * $2 * $3 + 0.5 }'
 }
 # dunst draws critical notifications on #900000, about 9000 pixels of it.
@@ -266,7 +267,8 @@ while :; do
     e2e_running || e2e_fail "the program ended while waiting for the snoozed ring"
     sleep 0.05
 done
-expect_notification '^Alarm 07:3[0-9]:[0-5][0-9]$' "the snoozed ring"
+# A snoozed alarm shows its second, unless that is :00 (Snooze taken in the ring's own first second).
+expect_notification '^Alarm 07:3[0-9](:[0-5][0-9])?$' "the snoozed ring"
 # It names the second the ring is for: a minute after the one Snooze was taken in.
 due=$(($(date -d "2024-03-05 ${summary#Alarm }" +%s) * 1000))
 ((due >= due_first && due <= due_last)) || e2e_fail "the snoozed ring is for ${summary#Alarm }, not a minute after \
@@ -293,9 +295,9 @@ else
     xdotool key a
     e2e_sleep 0.5
     [ "$(keys_typed)" = 1 ] || e2e_fail "a key typed at the ring went to the full-screen program, not to the dialog"
-    read -r dx dy dw dh < <(session_geometry "$dialog")
-    e2e_screenshot
-    pixel=$(convert "$e2e_shot" -crop "1x1+$((dx + dw / 2))+$((dy + dh / 2))" -format '#%[hex:p]' info:)
+    read -r dx dy dw dh < <(window_geometry "$dialog")
+    session_screenshot "$e2e_dir/screen.png"
+    pixel=$(convert "$e2e_dir/screen.png" -crop "1x1+$((dx + dw / 2))+$((dy + dh / 2))" -format '#%[hex:p]' info:)
     [ "$pixel" != "$fullscreen_colour" ] || e2e_fail "the ringing dialog is hidden behind the full-screen program"
     e2e_log "the snoozed ring: the dialog is in front of the full-screen program, with the keyboard"
 fi
@@ -304,7 +306,7 @@ stop_ms=$answer_ms
 [ "$(session_notification_calls CloseNotification)" = 2 ] || e2e_fail "the program did not withdraw each notification"
 kill "$fullscreen_pid"
 wait "$fullscreen_pid" 2>/dev/null
-shows_idle() { [ "$(e2e_tray_icon_picture)" = "$e2e_idle_picture" ]; }
+shows_idle() { [ "$(e2e_icon_picture "$icon_rect")" = "$idle_picture" ]; }
 e2e_until 5 shows_idle || e2e_fail "the icon does not show the alarm off after Stop"
 e2e_log "the snoozed ring was stopped: the dialog and the notification are gone, the alarm is off"
 

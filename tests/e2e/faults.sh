@@ -14,7 +14,8 @@
 # read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
 # big_file no_sink sink_removed no_server server_killed server_late
 # unknown_sound relative_config_home
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 row=${3:?which row}
 e2e_case=faults_$row
@@ -106,11 +107,38 @@ hold_namespace() {
 
 inside() { echo "/proc/$(cat "$e2e_dir/holder")/root$1"; }
 
+# The program started on a full disk that holds its preferences file.
+start_on_full_disk() {
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    full_disk
+    e2e_start_program
+    hold_namespace
+    e2e_wait_docked
+}
+
+# The full disk holds the preferences file as it was, and nothing else.
+expect_kept_on_full_disk() {
+    expect_unchanged "$(inside "$e2e_prefs")"
+    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+}
+
 # ---- Permissions that bind root too: the program starts without the
 # capabilities that override them, and is seen to have lost them.
 as_plain_user() {
     [ "$(id -u)" = 0 ] || return 0
     e2e_wrapper=(setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search)
+}
+
+# Runs the program as a plain user from its start to a quit by SIGTERM, which succeeds.
+run_as_plain_user() {
+    as_plain_user
+    e2e_start_program
+    e2e_wait_docked
+    expect_plain_user
+    e2e_terminate
+    expect_status 0
 }
 
 expect_plain_user() {
@@ -123,21 +151,30 @@ expect_plain_user() {
 # ---- Rings: the stored alarm at 07:30, the clock at 07:29:45 (a slow
 # machine takes seconds to dock and open the menu), switched on from the menu.
 ring() { # what
-    e2e_start_program "2024-03-05 07:29:45"
+    e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-    e2e_wait_docked
-    e2e_switch_on
-    (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
-    e2e_wait_ring "$alarm_ms" "$1"
-    dialog=$e2e_window
+    ring_ms=$(e2e_wait_ring "$alarm_ms" "$1") || e2e_fail
+    dialog=$(e2e_find_window "$e2e_dialog_title")
+}
+
+# A ring heard at the null sink, with no note in its dialog.
+ring_heard() {
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_record_start
+    ring "the ring"
+    expect_note hidden 1
+    e2e_sleep 1.5
+    e2e_record_stop
+    e2e_expect_ring_sound "$ring_ms" "the ring"
 }
 
 # The dialog's line "No sound output is available." is drawn in red below the
 # message: whether its strip holds red text.
 note_shown() {
-    eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    local red
-    red=$(import -window root -crop "310x20+$((X + 20))+$((Y + 118))" +repage txt:- 2>/dev/null |
+    local red x y w h
+    read -r x y w h < <(window_geometry "$dialog")
+    red=$(import -window root -crop "310x20+$((x + 20))+$((y + 118))" +repage txt:- 2>/dev/null |
         awk 'NR > 1 { sub(/.*srgb\(/, ""); sub(/\).*/, ""); split($0, c, ",")
                       if (c[1] > 140 && c[2] < 90 && c[3] < 90) n++ } END { print n + 0 }')
     ((red > 20))
@@ -156,7 +193,7 @@ expect_note() { # shown|hidden seconds
 stop_and_quit() {
     e2e_log "pressing Return (Stop)"
     xdotool key Return
-    e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return"
+    e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return" >/dev/null
     e2e_terminate
     expect_status 0
 }
@@ -174,9 +211,7 @@ no_card() {
 
 sound_server_start() {
     e2e_log "starting the sound server"
-    session_spawn pulseaudio-again pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
-        -L module-native-protocol-unix -L "module-null-sink sink_name=nullsink"
-    e2e_until 10 pactl info >/dev/null 2>&1 || e2e_fail "the sound server did not start"
+    session_sound_start || e2e_fail "the sound server did not start"
 }
 
 sound_server_kill() {
@@ -185,7 +220,8 @@ sound_server_kill() {
     [ -n "$pid" ] || e2e_fail "the sound server's process is not known"
     e2e_log "killing the sound server (SIGKILL)"
     kill -KILL "$pid"
-    e2e_until 5 eval '! pactl info >/dev/null 2>&1' || e2e_fail "the sound server did not go away"
+    server_gone() { ! pactl info; }
+    e2e_until 5 server_gone || e2e_fail "the sound server did not go away"
 }
 
 # The sound is back: the note went away and the null sink hears it.
@@ -198,38 +234,43 @@ expect_sound_back() { # seconds
     e2e_log "the ring sounds again"
 }
 
+# One line each about the output lost and back; then Stop, and the file kept.
+expect_lost_and_back() {
+    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+}
+
+# A session without a sound server (nor a card), and a ring that says so.
+ring_without_server() { # what
+    SESSION_SOUND=0
+    e2e_begin 90
+    no_card
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    ring "$1"
+    expect_note shown 2
+}
+
 # ---- The rows.
 
 case $row in
 full_disk_at_quit)
-    e2e_begin 60
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    full_disk
-    e2e_start_program
-    hold_namespace
-    e2e_wait_docked
+    start_on_full_disk
     quit_into_fatal_box
-    expect_unchanged "$(inside "$e2e_prefs")"
-    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    expect_kept_on_full_disk
     ;;
 full_disk_at_save_start)
-    e2e_begin 60
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    full_disk
-    e2e_start_program
-    hold_namespace
-    e2e_wait_docked
+    start_on_full_disk
     e2e_log "picking \"Change alarm time...\" from the tray menu"
     e2e_menu Down Return
-    e2e_wait_window '^Alarmclock ©' 5 "the settings window"
+    e2e_wait_window '^Alarmclock ©' 5 "the settings window" >/dev/null
     e2e_log "pressing Return (Start)"
     xdotool key Return
     e2e_expect_box 10 "$cannot_write"
     close_box_and_expect 255
-    expect_unchanged "$(inside "$e2e_prefs")"
-    expect_no_strays "$(inside "$(dirname "$e2e_prefs")")"
+    expect_kept_on_full_disk
     ;;
 full_disk_at_first_start)
     e2e_begin 60
@@ -247,12 +288,7 @@ read_only_file)
     e2e_write_prefs 07:30 Siren 5
     keep_prefs
     chmod 444 "$e2e_prefs"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     expect_rewritten "$e2e_prefs"
     [ "$(stat -c %a "$e2e_prefs")" = 444 ] || e2e_fail "the file lost its permissions: $(stat -c %a "$e2e_prefs")"
     expect_no_strays "$(dirname "$e2e_prefs")"
@@ -262,12 +298,7 @@ read_only_folder)
     e2e_write_prefs 07:30 Siren 5
     keep_prefs
     chmod 555 "$(dirname "$e2e_prefs")"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     expect_rewritten "$e2e_prefs"
     expect_no_strays "$(dirname "$e2e_prefs")"
     ;;
@@ -280,12 +311,7 @@ link_into_read_only_folder)
     mv "$e2e_prefs" "$kept/prefs"
     ln -s "$kept/prefs" "$e2e_prefs"
     chmod 555 "$kept"
-    as_plain_user
-    e2e_start_program
-    e2e_wait_docked
-    expect_plain_user
-    e2e_terminate
-    expect_status 0
+    run_as_plain_user
     [ -L "$e2e_prefs" ] || e2e_fail "the link was replaced"
     expect_rewritten "$kept/prefs"
     expect_no_strays "$kept" prefs
@@ -340,14 +366,7 @@ no_sink)
     ;;
 sink_removed)
     e2e_begin 90
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    e2e_record_start
-    ring "the ring"
-    expect_note hidden 1
-    e2e_sleep 1.5
-    e2e_record_stop
-    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
+    ring_heard
     # Another sink that comes, is made the default and goes: the changes the
     # server announces mid-ring (SDL 2.26's own PulseAudio driver crashed on them).
     e2e_log "adding a second sink, making it the default, removing it"
@@ -366,19 +385,10 @@ sink_removed)
     pactl load-module module-null-sink sink_name=nullsink >/dev/null || e2e_fail "the sink could not be loaded"
     expect_note hidden 4
     e2e_log "the note went away: the sound plays again"
-    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
-    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
-    stop_and_quit
-    expect_rewritten "$e2e_prefs"
+    expect_lost_and_back
     ;;
 no_server)
-    SESSION_SOUND=0
-    e2e_begin 90
-    no_card
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    ring "the ring without a sound server"
-    expect_note shown 2
+    ring_without_server "the ring without a sound server"
     e2e_sleep 4 # two retries
     expect_note shown 1
     (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the missing output"
@@ -389,33 +399,17 @@ no_server)
 server_killed)
     e2e_begin 90
     no_card
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    e2e_record_start
-    ring "the ring"
-    expect_note hidden 1
-    e2e_sleep 1.5
-    e2e_record_stop
-    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
+    ring_heard
     sound_server_kill
     expect_note shown 4
     e2e_sleep 3 # two retries without a server
     e2e_running || e2e_fail "the program ended when the sound server died"
     sound_server_start
     expect_sound_back 4
-    (($(lines_saying "No sound output") == 1)) || e2e_fail "not one line about the lost output"
-    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming back"
-    stop_and_quit
-    expect_rewritten "$e2e_prefs"
+    expect_lost_and_back
     ;;
 server_late)
-    SESSION_SOUND=0
-    e2e_begin 90
-    no_card
-    e2e_write_prefs 07:30 Siren 5
-    keep_prefs
-    ring "the ring before any sound server"
-    expect_note shown 2
+    ring_without_server "the ring before any sound server"
     e2e_sleep 2
     sound_server_start
     expect_sound_back 4
@@ -434,8 +428,8 @@ unknown_sound)
     e2e_sleep 3
     stop_and_quit
     e2e_record_stop
-    e2e_expect_ring_sound "$e2e_ring_ms" "the ring"
-    onset=$(e2e_sound_edge first $((e2e_ring_ms - 1000)) $((e2e_ring_ms + 5000)))
+    e2e_expect_ring_sound "$ring_ms" "the ring"
+    onset=$(e2e_sound_edge first $((ring_ms - 1000)) $((ring_ms + 5000)))
     # The alert sounds once, for a fifth of a second; the siren would go on.
     e2e_silent $((onset + 1000)) $((onset + 2500)) || e2e_fail "the ring played more than the alert sound"
     e2e_log "the alert sounded once"

@@ -3,7 +3,8 @@
 # the tray menu's "Quit Tockwell": the report "Unable to write preferences!"
 # comes up while the icon is still in the tray, and once it is closed the
 # program ends with status 255.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 e2e_require xclip
 
@@ -32,9 +33,7 @@ for how in SIGTERM menu; do
     e2e_wait_message_box 15 "the report of the failed write"
     e2e_docked || e2e_fail "the icon left the tray before the report was closed"
     e2e_log "the icon is still in the tray"
-    e2e_read_box_first_line
-    [ "$e2e_box_line" = "Unable to write preferences!" ] ||
-        e2e_fail "the report does not begin with \"Unable to write preferences!\""
+    e2e_expect_box_line "Unable to write preferences!"
     e2e_docked || e2e_fail "the icon left the tray while the report was shown"
 
     e2e_log "pressing Return (OK)"

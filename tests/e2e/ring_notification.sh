@@ -18,7 +18,8 @@
 #
 # The program's clock runs ten times as fast, so a snooze minute takes six seconds
 # (and the five minutes after which a ring gives up, thirty).
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 e2e_require dbus-daemon dbus-monitor dbus-send dunst dunstctl xfwm4 xterm xev
 
 speed=10
@@ -93,9 +94,8 @@ alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 (($(e2e_now_ms) < alarm_ms - 500)) || e2e_fail "the full-screen program came up too late to see the ring (a slow start?)"
 
 # ---- Ring 1.
-e2e_wait_window "$dialog_name" $(((alarm_ms - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog"
-ring1_ms=$e2e_seen_ms
-dialog=$(hex "$e2e_window")
+ring1_ms=$(e2e_wait_window "$dialog_name" $(((alarm_ms - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog") || e2e_fail
+dialog=$(hex "$(e2e_find_window "$dialog_name")")
 e2e_log "ring 1: the dialog appeared at about $(e2e_fake_text "$ring1_ms")"
 e2e_until 3 notifications_shown 1 || e2e_fail "no notification is shown at the ring"
 expect_request app=Tockwell icon=org.tockwell.Tockwell "summary=Alarm 07:30" urgency=2 timeout=0 replaces=0 \
@@ -111,27 +111,25 @@ expect_dialog_in_front "ring 1"
 notice=$(session_notification_window)
 [ -n "$notice" ] || e2e_fail "the notification server shows no window"
 above "$notice" "$xterm_frame" || e2e_fail "the notification lies below the full-screen program"
-eval "$(xdotool getwindowgeometry --shell "$notice")"
+read -r nx ny nw nh < <(window_geometry "$notice")
 e2e_log "clicking the notification and picking Snooze from its menu"
 snooze_ms=$(e2e_now_ms)
-session_notification_click snooze $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the notification"
-snoozed_ms=$e2e_gone_ms
+session_notification_click snooze $((nx + nw / 2)) $((ny + nh / 2))
+snoozed_ms=$(e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the notification") || e2e_fail
 e2e_until 3 notifications_shown 0 || e2e_fail "the notification stayed after Snooze"
 [ "$(session_notification_calls CloseNotification)" = 1 ] || e2e_fail "the program did not withdraw the notification"
 e2e_log "ring 1: Snooze in the notification closed the dialog and withdrew the notification"
 
 # ---- Ring 2: the snooze minute later.
-e2e_wait_window "$dialog_name" $((60 / speed + 5)) "the snoozed ring"
-ring2_ms=$e2e_seen_ms
-dialog=$(hex "$e2e_window")
+ring2_ms=$(e2e_wait_window "$dialog_name" $((60 / speed + 5)) "the snoozed ring") || e2e_fail
+dialog=$(hex "$(e2e_find_window "$dialog_name")")
 e2e_until 3 notifications_shown 1 || e2e_fail "no notification is shown at the snoozed ring"
 summary=$(session_notification_request | sed -n 's/^summary=//p')
 # Its time is the moment of the snooze plus a minute, to the second.
 [[ $summary =~ ^Alarm\ 07:3[1-9](:[0-5][0-9])?$ ]] || e2e_fail "the snoozed ring's notification says \"$summary\""
 e2e_log "ring 2: the notification \"$summary\" is shown; the user goes back to the full-screen program"
 e2e_sleep 0.3
-xdotool mousemove --sync 200 700 click 1
+session_click 200 700
 e2e_until 3 fullscreen_focused || e2e_fail "a click did not take the keyboard back to the full-screen program"
 type_into_xterm 2
 e2e_log "ring 2: the keyboard is with the full-screen program; picking \"Show\" in the notification"
@@ -145,22 +143,19 @@ e2e_until 3 notifications_shown 0 || e2e_fail "the notification could not be dis
 e2e_sleep 1
 [ -n "$(e2e_find_window "$dialog_name")" ] || e2e_fail "dismissing the notification closed the dialog"
 e2e_log "ring 2: still ringing a second after the dismissal; Snooze in the dialog"
-eval "$(xdotool getwindowgeometry --shell "$(e2e_find_window "$dialog_name")")"
-e2e_click_in "$(e2e_find_window "$dialog_name")" $((36 + 50)) $((146 + 10))
-e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the dialog"
-snoozed2_ms=$e2e_gone_ms
+e2e_dialog_snooze
+snoozed2_ms=$(e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Snooze in the dialog") || e2e_fail
 # Dismissed notifications are not closed again.
 [ "$(session_notification_calls CloseNotification)" = 1 ] || e2e_fail "the program closed a dismissed notification"
 
 # ---- Ring 3: Stop, picked through the notification server.
-e2e_wait_window "$dialog_name" $((60 / speed + 5)) "the third ring"
-ring3_ms=$e2e_seen_ms
+ring3_ms=$(e2e_wait_window "$dialog_name" $((60 / speed + 5)) "the third ring") || e2e_fail
 e2e_until 3 notifications_shown 1 || e2e_fail "no notification is shown at the third ring"
 e2e_sleep 0.5
 e2e_log "ring 3: picking Stop through the notification server"
 stop_ms=$(e2e_now_ms)
 session_notification_click stop
-e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Stop in the notification"
+e2e_wait_no_window "$dialog_name" 3 "the ringing dialog after Stop in the notification" >/dev/null
 e2e_until 3 notifications_shown 0 || e2e_fail "the notification stayed after Stop"
 [ "$(session_notification_calls CloseNotification)" = 2 ] || e2e_fail "the program did not withdraw the notification"
 [ "$(session_notification_calls Notify)" = 3 ] || e2e_fail "$(session_notification_calls Notify) notifications for three rings"

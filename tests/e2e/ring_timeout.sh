@@ -2,7 +2,8 @@
 # A ring nobody answers: five minutes after it began the dialog goes away by
 # itself and the sound stops. The program's clock runs twenty times as fast,
 # timers included, so the five minutes pass in fifteen seconds.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 speed=20
 
@@ -10,19 +11,14 @@ e2e_begin 90
 e2e_write_prefs 07:30 Siren 1
 e2e_record_start
 # Two minutes of the program's time (six seconds) to dock and be switched on.
-e2e_start_program "2024-03-05 07:28:00" "$speed"
-e2e_wait_docked
-e2e_switch_on
+e2e_start_armed "2024-03-05 07:28:00" "2024-03-05 07:30:00" "$speed"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
 
-e2e_wait_window '^\(Timer elapsed\)$' $(((alarm_ms - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog"
-ring_ms=$e2e_seen_ms
+ring_ms=$(e2e_wait_window "$e2e_dialog_title" $(((alarm_ms - $(e2e_now_ms)) / 1000 + 5)) "the ringing dialog") || e2e_fail
 e2e_log "the dialog \"(Timer elapsed)\" appeared at about $(e2e_fake_text "$ring_ms")"
 
 e2e_log "waiting for the ring to run out, five minutes of the program's time"
-e2e_wait_no_window '^\(Timer elapsed\)$' $((300 / speed + 10)) "the ringing dialog"
-gone_ms=$e2e_gone_ms
+gone_ms=$(e2e_wait_no_window "$e2e_dialog_title" $((300 / speed + 10)) "the ringing dialog") || e2e_fail
 ringing_s=$(awk -v ms=$(((gone_ms - ring_ms) * speed)) 'BEGIN { printf "%.1f", ms / 1000 }')
 e2e_log "the dialog went away by itself at about $(e2e_fake_text "$gone_ms"), after $ringing_s s of the program's time"
 # The time-out counts from the ringing tick; the polls see both ends a little late.

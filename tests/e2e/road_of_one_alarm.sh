@@ -6,31 +6,25 @@
 #
 # The program's clock is the real one moved back to 07:29:50, so the first
 # ring comes ten seconds after the start and the snoozed one a minute later.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 e2e_begin 150
 e2e_write_prefs 07:30 Siren 1
 e2e_record_start
-e2e_start_program "2024-03-05 07:29:50"
+e2e_start_armed "2024-03-05 07:29:50" "2024-03-05 07:30:00"
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
-e2e_wait_docked
 
-e2e_switch_on
-(($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
-
-e2e_wait_ring "$alarm_ms" "the ring"
-ring1_ms=$e2e_ring_ms
-dialog=$e2e_window
+ring1_ms=$(e2e_wait_ring "$alarm_ms" "the ring") || e2e_fail
+dialog=$(e2e_find_window "$e2e_dialog_title")
 
 # Snooze in the middle of a second, three seconds into the ring: the snoozed
 # alarm keeps that second, so a check that ignored seconds would ring early.
 e2e_sleep_until $((alarm_ms + 3500))
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-e2e_log "pressing Snooze (the dialog is ${WIDTH}x$HEIGHT at $X,$Y)"
+e2e_log "pressing Snooze (the dialog is at $(window_geometry "$dialog"))"
 pressed_ms=$(e2e_now_ms)
-e2e_click_in "$dialog" $((36 + 50)) $((146 + 10))
-e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Snooze"
-snooze_ms=$e2e_gone_ms
+e2e_dialog_snooze
+snooze_ms=$(e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Snooze") || e2e_fail
 e2e_log "the dialog closed at $(e2e_fake_text "$snooze_ms")"
 
 # One minute after the second in which the program took the press: after
@@ -39,14 +33,13 @@ e2e_log "the dialog closed at $(e2e_fake_text "$snooze_ms")"
 first_ms=$(($(e2e_second_start "$pressed_ms") + 60000))
 last_ms=$(($(e2e_second_start "$snooze_ms") + 60000))
 e2e_log "waiting for the snoozed ring at $(e2e_fake_text "$first_ms")$( ((last_ms > first_ms)) && echo " to $(e2e_fake_text "$last_ms")")"
-e2e_wait_ring "$first_ms" "the snoozed ring" "$last_ms"
-ring2_ms=$e2e_ring_ms
+ring2_ms=$(e2e_wait_ring "$first_ms" "the snoozed ring" "$last_ms") || e2e_fail
 
 e2e_sleep 1.5
 e2e_log "pressing Return (Stop)"
 stop_ms=$(e2e_now_ms)
 xdotool key Return
-e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Return"
+e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Return" >/dev/null
 e2e_log "the dialog closed"
 e2e_sleep 2
 

@@ -6,7 +6,8 @@
 #
 # The stored alarm is 06:29 with a snooze of 1 minute; the program's clock
 # starts at 07:29:45 and the user moves the alarm to 07:30 and the snooze to 2.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 title='^Alarmclock ©'
 
@@ -19,12 +20,12 @@ e2e_wait_docked
 
 e2e_log "picking \"Change alarm time...\" from the tray menu"
 e2e_menu Down Return
-e2e_wait_window "$title" 5 "the settings window"
-window=$e2e_window
-eval "$(xdotool getwindowgeometry --shell "$window")"
+e2e_wait_window "$title" 5 "the settings window" >/dev/null
+window=$(e2e_find_window "$title")
+read -r x y width height < <(window_geometry "$window")
 # The controls sit in a content area of 380x300 at the window's bottom, below its menu bar.
-content_top=$((HEIGHT - 300))
-e2e_log "the settings window is ${WIDTH}x$HEIGHT at $X,$Y"
+content_top=$((height - 300))
+e2e_log "the settings window is ${width}x$height at $x,$y"
 
 # Hour and minute take the focus only by the mouse: a click opens the
 # pop-up's list, which the keyboard then moves through.
@@ -38,20 +39,19 @@ e2e_log "picked the snooze length with: Tab Down"
 
 e2e_log "pressing Return (Save & Start)"
 xdotool key Return
-e2e_wait_no_window "$title" 5 "the settings window after Return"
+e2e_wait_no_window "$title" 5 "the settings window after Return" >/dev/null
 (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "the alarm was set too late to see the ring (a slow start?)"
 e2e_expect_prefs_line "Time: 07:30"
 e2e_expect_prefs_line "Snooze: 2"
 e2e_expect_prefs_line "Sound: Siren"
 e2e_log "the preferences file holds \"Time: 07:30\" and \"Snooze: 2\""
 
-e2e_wait_ring "$alarm_ms" "the ring at 07:30:00"
-ring_ms=$e2e_ring_ms
+ring_ms=$(e2e_wait_ring "$alarm_ms" "the ring at 07:30:00") || e2e_fail
 
 e2e_sleep 1
 e2e_log "pressing Return (Stop)"
 xdotool key Return
-e2e_wait_no_window '^\(Timer elapsed\)$' 3 "the ringing dialog after Return"
+e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Return" >/dev/null
 e2e_terminate
 ((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
 e2e_record_stop

@@ -6,7 +6,8 @@
 # lock file and socket used where there is no bus:
 #
 #   bash tests/e2e/single_instance.sh PROGRAM ARTIFACT_DIR bus|lock
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 way=${3:?bus or lock}
 e2e_case=single_instance_$way
@@ -47,13 +48,13 @@ e2e_switch_on
 start_second
 ((second_status == 0)) || e2e_fail "the second start ended with status $second_status: $(cat "$e2e_dir/second.err")"
 ((second_ms < 3000)) || e2e_fail "the second start took $second_ms ms to hand over"
-e2e_wait_window "$title_settings" 5 "the running program's settings window"
+e2e_wait_window "$title_settings" 5 "the running program's settings window" >/dev/null
 e2e_log "the running program brought up its settings window"
 [ "$(icons)" = 1 ] || e2e_fail "the tray holds $(icons) icons of the program"
 e2e_running || e2e_fail "the running program ended"
 
 # The settings window stays open beside the ring; one ring, one sound stream.
-e2e_wait_ring "$alarm_ms" "the alarm"
+e2e_wait_ring "$alarm_ms" "the alarm" >/dev/null
 streams=$(pactl list short sink-inputs | wc -l)
 ((streams == 1)) || e2e_fail "$streams sound streams play, not one"
 e2e_log "one ring, one sound stream"

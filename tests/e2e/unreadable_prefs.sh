@@ -3,7 +3,8 @@
 # exists but cannot be read (a folder in its place; root reads any file).
 # The program reports the error naming App.PrefsRead in a box titled
 # "Tockwell", ends with status 255 once the box is closed, and writes nothing.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib/harness.sh"
+e2e_setup "$@"
 
 e2e_require xclip
 
@@ -14,9 +15,7 @@ e2e_start_program
 e2e_wait_message_box 15 "the report"
 [ -z "$(e2e_icon)" ] || e2e_fail "the icon docked although start-up failed"
 
-e2e_read_box_first_line
-[ "$e2e_box_line" = "Tockwell bug in the subroutine 'App.PrefsRead':" ] ||
-    e2e_fail "the report does not begin with \"Tockwell bug in the subroutine 'App.PrefsRead':\""
+e2e_expect_box_line "Tockwell bug in the subroutine 'App.PrefsRead':"
 e2e_running || e2e_fail "the program ended before the box was closed"
 
 e2e_log "pressing Return (OK)"

@@ -12,7 +12,7 @@
  *   click B      press and release button B (272 left, 273 right)
  *
  * Built from source by the tests (wayland-scanner, gcc); see
- * scripts/desktop-session.sh.
+ * tests/e2e/lib/session.sh.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <stdint.h>

@@ -1,0 +1,94 @@
+# Sound: the null sink's monitor, recorded for the whole case, and what the
+# recording holds between two moments of the wall clock.
+
+e2e_bytes_per_s=176400 # the sink's 44100 Hz, two channels of 16 bits (checked when it stops)
+
+e2e_recording_started() { (($(stat -c %s "$e2e_recording" 2>/dev/null || echo 0) > 44)); }
+
+e2e_record_start() {
+    e2e_recording=$e2e_dir/sound.wav
+    parec -d nullsink.monitor --latency-msec=20 --file-format=wav "$e2e_recording" 2>"$e2e_dir/parec.log" &
+    e2e_parec_pid=$!
+    # An idle null sink renders in blocks of two seconds: the first samples
+    # come when the running block ends, then every 20 ms.
+    e2e_until 5 e2e_recording_started ||
+        e2e_fail "the recording of the null sink did not start"
+    # Where the recording lies on the wall clock. What it holds always lags
+    # the wall clock a little; the least lag seen over half a second is the best guess.
+    local end=$(($(e2e_now_ms) + 500)) now bytes t0
+    e2e_record_t0=
+    while (($(e2e_now_ms) < end)); do
+        bytes=$(stat -c %s "$e2e_recording")
+        now=$(e2e_now_ms)
+        t0=$((now - (bytes - 44) * 1000 / e2e_bytes_per_s))
+        [ -z "$e2e_record_t0" ] || ((t0 < e2e_record_t0)) && e2e_record_t0=$t0
+        sleep 0.01
+    done
+    e2e_log "recording the null sink"
+}
+
+e2e_record_stop() {
+    kill "$e2e_parec_pid" 2>/dev/null
+    wait "$e2e_parec_pid" 2>/dev/null
+    e2e_parec_pid=
+    [ "$(soxi -r "$e2e_recording") $(soxi -c "$e2e_recording") $(soxi -b "$e2e_recording")" = "44100 2 16" ] ||
+        e2e_fail "the recording is not 44100 Hz, two channels of 16 bits: $(soxi "$e2e_recording")"
+    e2e_record_end=$((e2e_record_t0 + $(soxi -D "$e2e_recording" | awk '{ printf "%d", $1 * 1000 }')))
+}
+
+e2e_seconds_of() { # real_ms: the same moment in the recording, in seconds
+    awk -v ms=$(($1 - e2e_record_t0)) 'BEGIN { printf "%.3f", (ms < 0 ? 0 : ms) / 1000 }'
+}
+
+# A window of the recording between two real moments, as sox's trim takes it.
+e2e_window_of() { # from_ms to_ms
+    local to=$2
+    ((to > e2e_record_end)) && to=$e2e_record_end
+    echo "$(e2e_seconds_of "$1") $(e2e_seconds_of $((to - $1 + e2e_record_t0)))"
+}
+
+# The RMS amplitude of the recording between two real moments.
+e2e_rms() { # from_ms to_ms
+    # shellcheck disable=SC2046
+    sox "$e2e_recording" -n trim $(e2e_window_of "$1" "$2") stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+
+e2e_silent() { # from_ms to_ms
+    awk -v rms="$(e2e_rms "$1" "$2")" 'BEGIN { exit !(rms != "" && rms < 0.0005) }'
+}
+
+e2e_sounding() { # from_ms to_ms
+    awk -v rms="$(e2e_rms "$1" "$2")" 'BEGIN { exit !(rms != "" && rms > 0.01) }'
+}
+
+# The first (or last) moment with sound between two real moments, empty
+# when all of it is silent.
+e2e_sound_edge() { # first|last from_ms to_ms
+    local to=$3 rest reverse=
+    ((to > e2e_record_end)) && to=$e2e_record_end
+    [ "$1" = last ] && reverse=reverse
+    # shellcheck disable=SC2046
+    rest=$(sox "$e2e_recording" -n trim $(e2e_window_of "$2" "$to") $reverse silence 1 0.005 0.5% stat 2>&1 |
+        awk '/^Length/ { printf "%d", $3 * 1000 }')
+    [ -n "$rest" ] && ((rest > 0)) || return 0
+    if [ "$1" = first ]; then
+        echo $((to - rest))
+    else
+        echo $(($2 + rest))
+    fi
+}
+
+# From the dialog to the first samples in the recording. The recorder keeps
+# the null sink rendering in 20 ms blocks, so a new stream is heard at once
+# (an idle null sink would hold it back until its two-second block ends).
+e2e_sound_bound_ms=1000
+
+# Checks that the recording holds the sound of a ring whose dialog appeared at ring_ms.
+e2e_expect_ring_sound() { # ring_ms what
+    local onset
+    onset=$(e2e_sound_edge first $(($1 - 1000)) $(($1 + 5000)))
+    [ -n "$onset" ] || e2e_fail "$2 made no sound"
+    e2e_log "$2: the sound reached the recording $((onset - $1)) ms after the dialog appeared"
+    ((onset - $1 <= e2e_sound_bound_ms)) || e2e_fail "the sound of $2 came $((onset - $1)) ms after its dialog"
+    ((onset > $1 - 1000)) || e2e_fail "the sound of $2 began before its dialog"
+}
