@@ -1,10 +1,13 @@
-// Draws our SVG pictures into PNG files at build time, so that the program
-// shows ready-made pixels: no SVG is parsed or drawn while it starts, and it
-// needs no SVG library at all.
-//   render-pictures IN.svg SIZE OUT.png [IN.svg SIZE OUT.png ...]
+// Draws our SVG pictures into files of ready pixels at build time, so that
+// the program shows them as they are: no SVG is parsed or drawn, nor any
+// picture decoded, while it starts, and it needs no SVG library at all.
+//   render-pictures IN.svg SIZE OUT.pixels [IN.svg SIZE OUT.pixels ...]
 // Each picture is drawn on a transparent square of SIZE pixels, the same way
 // Qt's SVG icon engine draws one, so the pictures look as they did when the
 // program drew them itself.
+#include "core/PixelImage.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -17,7 +20,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     if (argc < 4 || (argc - 1) % 3 != 0) {
-        std::fprintf(stderr, "usage: render-pictures IN.svg SIZE OUT.png [IN.svg SIZE OUT.png ...]\n");
+        std::fprintf(stderr, "usage: render-pictures IN.svg SIZE OUT.pixels [IN.svg SIZE OUT.pixels ...]\n");
         return 2;
     }
     for (int i = 1; i + 2 < argc; i += 3) {
@@ -39,7 +42,9 @@ int main(int argc, char** argv) {
         QPainter painter(&image);
         svg.render(&painter);
         painter.end();
-        if (!image.save(QString::fromLocal8Bit(out), "PNG")) {
+        QFile file(QString::fromLocal8Bit(out));
+        const QByteArray bytes = pixelimage::encode(image);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
             std::fprintf(stderr, "render-pictures: cannot write %s\n", out);
             return 1;
         }

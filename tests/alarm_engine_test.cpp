@@ -372,8 +372,8 @@ TEST_F(Sounds, MissingFileRingsWithTheAlertAndIsNotTriedAgain) {
     QTemporaryDir resources;
     for (const char* picture : {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "VuduvoWGreen", "VuduvoRBlack"}) {
         QDir().mkpath(resources.filePath(QStringLiteral("pictures")));
-        QFile::copy(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(picture)),
-                    resources.filePath(QStringLiteral("pictures/%1.png").arg(QLatin1String(picture))));
+        QFile::copy(QStringLiteral(":/pictures/%1.pixels").arg(QLatin1String(picture)),
+                    resources.filePath(QStringLiteral("pictures/%1.pixels").arg(QLatin1String(picture))));
     }
     environment.resources = resources.path();
     startWith(QTime(7, 29, 55), QTime(7, 30), 5, QStringLiteral("Watch"));

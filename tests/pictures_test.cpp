@@ -1,11 +1,14 @@
-// The pictures are drawn from our SVGs into PNGs by the build; the program
-// shows those. Each must be the drawing of its own SVG, at the size the
-// program uses it.
+// The pictures are drawn from our SVGs into ready pixels by the build; the
+// program shows those. Each must be the drawing of its own SVG, at the size
+// the program uses it.
+#include "core/PixelImage.h"
 #include "statusmenu/PictureCache.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,25 +47,71 @@ TEST(Pictures, EachBuiltPictureIsItsSvgDrawnAtItsSize) {
     };
     const int status = PictureCache::renderSize;
     const Case cases[] = {
-        {":/pictures/VuduvoWBlack.png", "pictures/VuduvoWBlack.svg", status},
-        {":/pictures/VuduvoWGreen.png", "pictures/VuduvoWGreen.svg", status},
-        {":/pictures/VuduvoWOrange.png", "pictures/VuduvoWOrange.svg", status},
-        {":/pictures/VuduvoWRed.png", "pictures/VuduvoWRed.svg", status},
-        {":/pictures/VuduvoRBlack.png", "pictures/VuduvoRBlack.svg", status},
-        {":/icons/tockwell-16.png", "icons/tockwell.svg", 16},
-        {":/icons/tockwell-32.png", "icons/tockwell.svg", 32},
-        {":/icons/tockwell-64.png", "icons/tockwell.svg", 64},
-        {":/icons/tockwell-128.png", "icons/tockwell.svg", 128},
+        {":/pictures/VuduvoWBlack.pixels", "pictures/VuduvoWBlack.svg", status},
+        {":/pictures/VuduvoWGreen.pixels", "pictures/VuduvoWGreen.svg", status},
+        {":/pictures/VuduvoWOrange.pixels", "pictures/VuduvoWOrange.svg", status},
+        {":/pictures/VuduvoWRed.pixels", "pictures/VuduvoWRed.svg", status},
+        {":/pictures/VuduvoRBlack.pixels", "pictures/VuduvoRBlack.svg", status},
+        {":/icons/tockwell-16.pixels", "icons/tockwell.svg", 16},
+        {":/icons/tockwell-32.pixels", "icons/tockwell.svg", 32},
+        {":/icons/tockwell-64.pixels", "icons/tockwell.svg", 64},
+        {":/icons/tockwell-128.pixels", "icons/tockwell.svg", 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
-        const QImage built =
-            QImage(QString::fromLatin1(c.resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage built = pixelimage::read(QString::fromLatin1(c.resource));
         ASSERT_EQ(built.size(), QSize(c.size, c.size));
-        // Stored without premultiplied alpha, PNG may round a half-transparent
-        // edge pixel by one.
-        EXPECT_LE(largestDifference(built, drawn(QString::fromLatin1(c.svg), c.size)), 1);
+        EXPECT_EQ(built.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(largestDifference(built, drawn(QString::fromLatin1(c.svg), c.size)), 0);
+        // Shown where it lies in the program's file: no copy on the heap.
+        EXPECT_EQ(built.constBits(), QResource(QString::fromLatin1(c.resource)).data() + pixelimage::headerSize);
     }
+}
+
+TEST(Pictures, ReadsBackWhatItWritesAndRefusesAnythingElse) {
+    QImage picture(3, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgba(0, 0, 0, 0));
+    picture.setPixel(0, 0, qRgba(10, 20, 30, 40));
+    picture.setPixel(2, 1, qRgba(200, 100, 50, 255));
+    const QByteArray good = pixelimage::encode(picture);
+    ASSERT_EQ(good.size(), pixelimage::headerSize + 3 * 2 * 4);
+
+    const auto with = [&good](int at, char byte) {
+        QByteArray bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"whole", good, true},
+        {"empty", {}, false},
+        {"header only", good.left(pixelimage::headerSize), false},
+        {"a byte short", good.chopped(1), false},
+        {"a byte over", good + 'x', false},
+        {"another magic", with(0, 'P'), false},
+        {"no width", with(4, 0), false},
+        {"another pixel format", with(12, 2), false},
+        {"too wide", with(6, 1), false}, // 65539 pixels
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const QImage read = pixelimage::read(path);
+        EXPECT_EQ(!read.isNull(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(read, picture);
+        }
+    }
+    EXPECT_TRUE(pixelimage::read(folder.filePath(QStringLiteral("missing"))).isNull());
 }
 
 } // namespace

@@ -115,8 +115,8 @@ TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
         QStringLiteral("Tockwell bug in the subroutine 'App.App1Darkmode':\rNil object exception!")));
     EXPECT_FALSE(app->si);
     // A picture that could not be opened is tried again at its next use.
-    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.png"),
-                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.png")));
+    QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.pixels"),
+                resources.filePath(QStringLiteral("pictures/VuduvoWBlack.pixels")));
     EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
     EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
 }

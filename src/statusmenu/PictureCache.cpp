@@ -1,6 +1,6 @@
 #include "statusmenu/PictureCache.h"
 
-#include "core/PngImage.h"
+#include "core/PixelImage.h"
 #include "platform/Environment.h"
 
 #include <QDir>
@@ -11,12 +11,8 @@ const char* const names[] = {"VuduvoWBlack", "VuduvoWRed", "VuduvoWOrange", "Vud
 QImage open(const QString& folder, const char* name) {
     if (folder.isEmpty())
         return {};
-    // Drawn from the SVGs into PNGs at build time, at renderSize.
-    const QImage image = readPng(QDir(folder).filePath(QStringLiteral("pictures/%1.png").arg(QLatin1String(name))));
-    if (image.isNull())
-        return {};
-    // The form everything draws them in, made once here rather than at each drawing.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Drawn from the SVGs at build time, at renderSize, in the form everything draws them in.
+    return pixelimage::read(QDir(folder).filePath(QStringLiteral("pictures/%1.pixels").arg(QLatin1String(name))));
 }
 } // namespace
 

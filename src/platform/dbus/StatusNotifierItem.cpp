@@ -86,8 +86,15 @@ void StatusNotifierItem::setPicture(const QImage& picture) {
     if (!picture.isNull() && picture.cacheKey() == pictureKey)
         return;
     pictureKey = picture.cacheKey();
-    pixmaps = iconPixmaps(picture, pixmapSizes);
+    this->picture = picture;
+    pixmaps.reset();
     Q_EMIT NewIcon();
+}
+
+IconPixmapList StatusNotifierItem::iconPixmap() const {
+    if (!pixmaps)
+        pixmaps = iconPixmaps(picture, pixmapSizes);
+    return *pixmaps;
 }
 
 void StatusNotifierItem::setToolTip(const QString& text) {

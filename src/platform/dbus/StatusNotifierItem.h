@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -68,7 +69,7 @@ public:
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString noName() const { return {}; }
-    IconPixmapList iconPixmap() const { return pixmaps; }
+    IconPixmapList iconPixmap() const;
     IconPixmapList noPixmap() const { return {}; }
     ItemToolTip toolTip() const { return {QString(), {}, toolTipText, QString()}; }
     bool itemIsMenu() const { return true; }
@@ -96,8 +97,11 @@ private:
     QString itemTitle;
     QString toolTipText;
     QString service;
-    IconPixmapList pixmaps;
+    QImage picture;
     qint64 pictureKey = 0;
+    // Scaled when a tray first asks for them: with no tray on the bus they
+    // are never needed.
+    mutable std::optional<IconPixmapList> pixmaps;
     std::unique_ptr<MenuExporter> menuExporter;
     bool isPublished = false;
     bool ownsName = false;

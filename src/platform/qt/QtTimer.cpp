@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 constexpr qint64 maxTimerMs = 0x7fffffff;
+// How far after the second boundary a tick may land before the countdown is
+// set to the boundary again.
+constexpr qint64 phaseToleranceMs = 25;
 } // namespace
 
 QtTimer::QtTimer() : timer(new QTimer) {
@@ -44,18 +47,42 @@ void QtTimer::reset() {
         arm();
 }
 
+bool QtTimer::onSeconds() const {
+    return repeats && periodMs > 0 && periodMs % 1000 == 0;
+}
+
 void QtTimer::arm() {
+    aligned = false;
     qint64 delay = periodMs;
-    if (repeats && periodMs > 0 && periodMs % 1000 == 0)
+    if (onSeconds()) {
+        // First to just after a second boundary; fire() then hands over to a
+        // repeating countdown from there.
         delay = delayToSecondBoundary(periodMs, QDateTime::currentMSecsSinceEpoch() % 1000);
+        timer->setSingleShot(true);
+    } else {
+        timer->setSingleShot(!repeats);
+    }
     timer->start(int(std::clamp<qint64>(delay, 0, maxTimerMs)));
 }
 
 void QtTimer::fire() {
-    if (repeats)
-        arm();
-    else
+    if (!repeats) {
         on = false;
+        timer->stop(); // it may have been made a repeating one before
+    } else if (onSeconds()) {
+        // A repeating precise QTimer keeps the phase it starts with, so once
+        // on the boundary it stays there without being set each second. It
+        // is set again only when the wall clock has moved against it (set,
+        // slewed) or the wake came late.
+        const qint64 msecOfSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+        if (msecOfSecond > phaseToleranceMs) {
+            arm();
+        } else if (!aligned) {
+            aligned = true;
+            timer->setSingleShot(false);
+            timer->start(int(std::clamp<qint64>(periodMs, 0, maxTimerMs)));
+        }
+    }
     // Last, and from a copy: the action may release this timer.
     if (auto action = act)
         action();

@@ -6,10 +6,11 @@ class QTimer;
 
 namespace platform {
 
-// A Timer on QTimer. Every countdown is a precise single shot that the timer
-// re-arms itself: a plain repeating QTimer keeps whatever phase it started
-// with (about 335 ms into each second here), so an alarm compared to the
-// second would sound up to a second late.
+// A Timer on a precise QTimer. A countdown of whole seconds that repeats is
+// put on the wall clock's second boundary first and kept there: a plain
+// repeating QTimer keeps whatever phase it started with (about 335 ms into
+// each second here), so an alarm compared to the second would sound up to a
+// second late.
 class QtTimer : public Timer {
 public:
     QtTimer();
@@ -27,11 +28,13 @@ public:
 private:
     void arm();
     void fire();
+    bool onSeconds() const;
 
     QTimer* timer; // deleted later, so a timer may be released from its own action
     qint64 periodMs = 0;
     bool repeats = false;
     bool on = false;
+    bool aligned = false; // repeating on the second boundary
     std::function<void()> act;
 };
 
