@@ -4,35 +4,35 @@
 #include "core/RoutineTrace.h"
 #include "statusmenu/PictureCache.h"
 
-namespace {
-
-std::shared_ptr<platform::StatusImage> makeImage(const QImage& picture, const char* name) {
-    if (picture.isNull())
-        throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(name)));
-    auto image = std::make_shared<platform::StatusImage>();
-    image->picture = picture; // shares the cached pixels; only the small image object is new
-    return image;
-}
-
-} // namespace
+#include <array>
+#include <iterator>
+#include <utility>
 
 void App::App1Darkmode() {
     TW_ROUTINE_OF(App, App1Darkmode, "%void()");
     PictureCache& pics = pictures();
-    auto black = makeImage(pics.VuduvoWBlack(), "VuduvoWBlack");
-    wb = black;
-    auto green = makeImage(pics.VuduvoWGreen(), "VuduvoWGreen");
-    wg = green;
-    auto orange = makeImage(pics.VuduvoWOrange(), "VuduvoWOrange");
-    wo = orange;
-    auto red = makeImage(pics.VuduvoWRed(), "VuduvoWRed");
-    wr = red;
-    auto ringing = makeImage(pics.VuduvoRBlack(), "VuduvoRBlack");
-    wx = ringing;
-    // Shown at 20 x 20 points whatever the pictures' own size; never template
-    // images, so each keeps its colour on light and dark panels.
-    for (auto* image : {black.get(), green.get(), orange.get(), red.get(), ringing.get()})
-        image->size = QSize(20, 20);
+    const std::pair<QImage, const char*> pictures[] = {
+        {pics.VuduvoWBlack(), "VuduvoWBlack"}, {pics.VuduvoWGreen(), "VuduvoWGreen"},
+        {pics.VuduvoWOrange(), "VuduvoWOrange"}, {pics.VuduvoWRed(), "VuduvoWRed"},
+        {pics.VuduvoRBlack(), "VuduvoRBlack"}};
+    // The five made together, as this runs every second: one allocation
+    // rather than five. Each image object is new; the pixels are the cached ones.
+    auto images = std::make_shared<std::array<platform::StatusImage, std::size(pictures)>>();
+    for (std::size_t i = 0; i < images->size(); ++i) {
+        const auto& [picture, name] = pictures[i];
+        if (picture.isNull())
+            throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(name)));
+        (*images)[i].picture = picture;
+        // Shown at 20 x 20 points whatever the pictures' own size; never
+        // template images, so each keeps its colour on light and dark panels.
+        (*images)[i].size = QSize(20, 20);
+    }
+    const auto image = [&images](std::size_t i) { return platform::StatusImagePtr(images, &(*images)[i]); };
+    wb = image(0);
+    wg = image(1);
+    wo = image(2);
+    wr = image(3);
+    wx = image(4);
 }
 
 platform::StatusImagePtr App::armedIcon(const ClockReading& now) const {
