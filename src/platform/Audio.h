@@ -52,6 +52,11 @@ public:
     // same cue changes nothing; a play in force is left alone.
     virtual void prepare(PlayCue cue) = 0;
 
+    // Drops the preparation that no play has taken over, if any: its stillDue
+    // is never asked again and a sound it started on its moment stops. A play
+    // in force is left alone. For a caller that goes away before its moment.
+    virtual void cancelPreparation() = 0;
+
     // Ends the play in force, if any, and releases the device.
     virtual void stop() = 0;
 

@@ -122,6 +122,8 @@ public:
     bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
     bool beep() override;
     void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
+    // Nothing asks a recorded cue but the test itself.
+    void cancelPreparation() override {}
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }
