@@ -7,11 +7,12 @@
 
 namespace platform {
 
-// Decoded sound data, immutable once loaded and shared with the output while it plays.
+// Decoded sound data, immutable once loaded and shared with the output while
+// it plays. Only the output that loaded it reads it: to its callers it is a
+// handle for play().
 class SoundClip {
 public:
     virtual ~SoundClip() = default;
-    virtual qint64 durationMs() const = 0;
 };
 
 // A play the caller expects at a known moment, told a few seconds ahead.

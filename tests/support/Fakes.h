@@ -114,7 +114,6 @@ class FakeAudio : public platform::AudioOutput {
 public:
     struct Clip : platform::SoundClip {
         explicit Clip(QString path) : path(std::move(path)) {}
-        qint64 durationMs() const override { return 1000; }
         QString path;
     };
 
