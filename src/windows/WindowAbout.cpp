@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 
@@ -132,16 +131,6 @@ void WindowAbout::keyPressEvent(QKeyEvent* event) {
         return;
     }
     runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
-    event->accept();
-}
-
-void WindowAbout::mousePressEvent(QMouseEvent* event) {
-    // A press on a control that the control leaves alone arrives here too; only the bare background counts.
-    if (childAt(event->position().toPoint()) != nullptr) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
     event->accept();
 }
 
