@@ -32,17 +32,11 @@ QString aboutText() {
 
 } // namespace
 
+// Four controls at fixed places and no layout manager: the constructor makes them.
 WindowAbout::WindowAbout(App& app) : OneWindow(app) {
-    createControls();
-    layoutStep();
-}
-
-void WindowAbout::layoutStep() {
     setWindowTitle(QStringLiteral("About Tockwell"));
     setFixedSize(contentWidth, contentHeight);
-}
 
-void WindowAbout::createControls() {
     Label1 = new LineBreakLabel(this);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);

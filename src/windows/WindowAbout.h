@@ -34,8 +34,6 @@ protected:
 
 private:
     explicit WindowAbout(App& app);
-    void layoutStep();
-    void createControls();
     void Event_Open();
     void Event_Close();
 };
