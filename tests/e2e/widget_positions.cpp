@@ -70,24 +70,28 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     FakePlatform platform(QDateTime(QDate(2024, 3, 5), QTime(7, 9)));
-    App app(platform.bundle());
-    // Started as the program starts, then the window opened as the user opens it.
-    runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
     int status = 1;
-    if (settings) {
-        runEntry("widget_positions%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); });
-        if (const WindowAlarmClock* window = WindowAlarmClock::ifOpen()) {
-            print(*window, settingsControls(*window));
-            status = 0;
+    {
+        App app(platform.bundle());
+        // Started as the program starts, then the window opened as the user opens it.
+        runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
+        if (settings) {
+            runEntry("widget_positions%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); });
+            if (const WindowAlarmClock* window = WindowAlarmClock::ifOpen()) {
+                print(*window, settingsControls(*window));
+                status = 0;
+            }
+        } else {
+            // A ring with a snooze length and without sound: every control shows.
+            runEntry("widget_positions%void()", [&app, &status] {
+                const WindowDialog& ringing = WindowDialog::showRing(app, 5, false);
+                print(ringing, dialogControls(ringing));
+                status = 0;
+            });
         }
-    } else {
-        // A ring with a snooze length and without sound: every control shows.
-        runEntry("widget_positions%void()", [&app, &status] {
-            const WindowDialog& ringing = WindowDialog::showRing(app, 5, false);
-            print(ringing, dialogControls(ringing));
-            status = 0;
-        });
     }
+    // The application closed its windows as it ended; they go once their deletion is delivered.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (platform.process.exitCode || !platform.messageBox.shown.empty()) {
         std::fprintf(stderr, "widget_positions: the program reported an error\n");
         status = 1;
