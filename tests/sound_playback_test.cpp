@@ -1,9 +1,12 @@
 // The play/retry state machine of the sound output, and its preparation of a
-// ring a few seconds ahead, on a fake device and simulated time.
+// ring a few seconds ahead (and its end with the application that asked for
+// it), on a fake device and simulated time.
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/PcmClip.h"
 #include "platform/sound/Playback.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/sound/Voice.h"
+#include "support/AlarmFixture.h"
 #include "support/SimulatedTime.h"
 
 #include <gtest/gtest.h>
@@ -333,15 +336,20 @@ TEST_F(SoundPlaybackTest, PreparedRingStartsOnItsMomentAndTheRingingTickTakesItO
 }
 
 // A preparation that no ring follows is closed again, and whatever did
-// sound stops.
+// sound stops. One cancelled is not asked about any more.
 TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
-    enum class Then { NotConfirmed, NeverTakenOver, Stopped, OtherSoundPlayed };
-    for (Then then : {Then::NotConfirmed, Then::NeverTakenOver, Then::Stopped, Then::OtherSoundPlayed}) {
+    enum class Then { NotConfirmed, NeverTakenOver, Stopped, OtherSoundPlayed, Cancelled, CancelledAfterItsMoment };
+    for (Then then : {Then::NotConfirmed, Then::NeverTakenOver, Then::Stopped, Then::OtherSoundPlayed, Then::Cancelled,
+                      Then::CancelledAfterItsMoment}) {
         SCOPED_TRACE(int(then));
         DeviceLine device;
         Playback scoped(time, time, std::make_unique<FakeDevice>(device));
         const qint64 due = time.wallMs() + 2000;
-        scoped.prepare(clip, true, due, [then] { return then != Then::NotConfirmed; });
+        int asked = 0;
+        scoped.prepare(clip, true, due, [then, &asked] {
+            ++asked;
+            return then != Then::NotConfirmed;
+        });
         switch (then) {
         case Then::NotConfirmed:
             time.advance(2000);
@@ -365,6 +373,21 @@ TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
             EXPECT_TRUE(device.held);
             scoped.stop();
             break;
+        case Then::Cancelled:
+            time.advance(1000);
+            scoped.cancelPreparation();
+            time.advance(2000);
+            EXPECT_EQ(asked, 0);
+            EXPECT_FALSE(device.startAt);
+            break;
+        case Then::CancelledAfterItsMoment:
+            time.advance(2000);
+            EXPECT_TRUE(device.open);
+            scoped.cancelPreparation();
+            EXPECT_FALSE(device.open);
+            time.advance(Playback::takeOverMs);
+            EXPECT_EQ(asked, 1);
+            break;
         }
         EXPECT_FALSE(device.held);
         EXPECT_FALSE(scoped.prepared());
@@ -373,6 +396,41 @@ TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
         EXPECT_EQ(device.closes, then == Then::OtherSoundPlayed ? 2 : 1);
         EXPECT_EQ(time.enabledTimerCount(), 0);
     }
+}
+
+// A cancellation comes too late for a preparation that the ring has taken over.
+TEST_F(SoundPlaybackTest, CancellingLeavesAPlayInForceAlone) {
+    playback.prepare(clip, true, time.wallMs() + 2000, [] { return true; });
+    time.advance(2000);
+    EXPECT_TRUE(playback.play(clip, true));
+    playback.cancelPreparation();
+    EXPECT_TRUE(playback.isPlaying());
+    EXPECT_TRUE(playback.outputOpen());
+    EXPECT_EQ(line.closes, 0);
+    EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
+}
+
+// The output asks from a timer of its own whether a prepared ring is still
+// due. An application that ends before the moment takes its preparation with
+// it: the question would reach an object that is gone (ASan reports that).
+TEST(SoundPreparationOwner, ApplicationEndedBeforeThePreparedMomentIsNeverAsked) {
+    AlarmScene scene;
+    DeviceLine device;
+    platform::SoundOutput output(scene.time, scene.time, std::make_unique<FakeDevice>(device));
+    platform::Platform withOutput = scene.bundle();
+    withOutput.audio = &output;
+    scene.replaceApp(withOutput);
+    scene.startWith(QTime(7, 29, 50), QTime(7, 30));
+    scene.pickEntry2();
+    scene.runUntil(QTime(7, 29, 59));
+    EXPECT_TRUE(output.prepared());
+    EXPECT_TRUE(device.held);
+
+    scene.app.reset(); // before its sound output goes
+    EXPECT_FALSE(output.prepared());
+    EXPECT_FALSE(device.held);
+    scene.time.advance(2000);
+    EXPECT_FALSE(device.startAt) << "the preparation went on without its application";
 }
 
 // No server a few seconds ahead (or it went away since): the ringing tick

@@ -179,8 +179,9 @@ TEST_F(SoundLoad, EveryCompiledInSoundLoadsWithItsLength) {
     for (const auto& [name, ms] : sounds) {
         SCOPED_TRACE(name);
         const auto clip = audio.load(QStringLiteral(":/sounds/%1.wav").arg(QLatin1String(name)));
-        ASSERT_TRUE(clip);
-        EXPECT_EQ(clip->durationMs(), ms);
+        const auto pcm = std::dynamic_pointer_cast<const PcmClip>(clip);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->durationMs(), ms);
     }
 }
 
@@ -195,9 +196,7 @@ TEST_F(SoundLoad, UnreadableFilesAndForeignClipsAreRejectedWithTheirKind) {
     text.close();
     EXPECT_THROW(audio.load(text.fileName()), UnsupportedFormatError);
 
-    class ForeignClip : public platform::SoundClip {
-        qint64 durationMs() const override { return 1; }
-    };
+    class ForeignClip : public platform::SoundClip {};
     EXPECT_THROW(audio.play(nullptr, true), NilObjectError);
     EXPECT_THROW(audio.play(std::make_shared<ForeignClip>(), true), UnsupportedFormatError);
     EXPECT_FALSE(audio.isPlaying());

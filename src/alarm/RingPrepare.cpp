@@ -21,10 +21,7 @@ qint64 msUntil(const QTime& now, qint64 hour, qint64 minute, qint64 second) {
 
 // Just before the moment: the alarm is still on, for the same time, and the
 // clock has not been set meanwhile, so the tick due right after it will ring.
-bool ringStillDue(qint64 dueMs) {
-    if (!hasApp())
-        return false;
-    const App& app = theApp();
+bool ringStillDue(const App& app, qint64 dueMs) {
     if (!app.timeralarm || !app.timeralarm->enabled())
         return false;
     const qint64 nowMs = app.platform().clock->nowMs();
@@ -40,5 +37,7 @@ void App::prepareRing(const ClockReading& now) {
     if (untilMs > prepareAheadMs)
         return;
     const qint64 dueMs = now.utcMs + untilMs;
-    sounds().prepare(pSound, dueMs, [dueMs] { return ringStillDue(dueMs); });
+    // The output asks later, from its own timer: the application cancels the
+    // preparation as it ends, so the question never reaches it once it is gone.
+    sounds().prepare(pSound, dueMs, [this, dueMs] { return ringStillDue(*this, dueMs); });
 }

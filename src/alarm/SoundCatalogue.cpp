@@ -57,6 +57,10 @@ void SoundCatalogue::prepare(const QString& name, qint64 dueMs, std::function<bo
     audio->prepare({clip, clip != nullptr, dueMs, std::move(stillDue)});
 }
 
+void SoundCatalogue::cancelPreparation() {
+    audio->cancelPreparation();
+}
+
 void SoundCatalogue::stop() {
     audio->stop();
 }

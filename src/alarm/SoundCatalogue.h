@@ -48,6 +48,8 @@ public:
     // Has the audio output get ready for start(`name`) at the wall-clock
     // moment `dueMs`; `stillDue` is asked just before it (see AudioOutput::prepare).
     void prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue);
+    // Drops that preparation unless a start() has taken it over (see AudioOutput::cancelPreparation).
+    void cancelPreparation();
 
     // Stops whatever plays, whichever name started it.
     void stop();

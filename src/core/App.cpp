@@ -34,6 +34,8 @@ App::~App() {
     // application; none may outlive it.
     timeralarm.reset();
     timerext.reset();
+    // The sound output asks a prepared ring whether it is still due, from a timer of its own.
+    sounds().cancelPreparation();
     WindowDialog::closeDialog();
     if (WindowAlarmClock* settings = WindowAlarmClock::ifOpen())
         settings->close();

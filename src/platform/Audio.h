@@ -7,11 +7,12 @@
 
 namespace platform {
 
-// Decoded sound data, immutable once loaded and shared with the output while it plays.
+// Decoded sound data, immutable once loaded and shared with the output while
+// it plays. Only the output that loaded it reads it: to its callers it is a
+// handle for play().
 class SoundClip {
 public:
     virtual ~SoundClip() = default;
-    virtual qint64 durationMs() const = 0;
 };
 
 // A play the caller expects at a known moment, told a few seconds ahead.
@@ -51,6 +52,11 @@ public:
     // over; without one the sound stops again soon. Calling it again with the
     // same cue changes nothing; a play in force is left alone.
     virtual void prepare(PlayCue cue) = 0;
+
+    // Drops the preparation that no play has taken over, if any: its stillDue
+    // is never asked again and a sound it started on its moment stops. A play
+    // in force is left alone. For a caller that goes away before its moment.
+    virtual void cancelPreparation() = 0;
 
     // Ends the play in force, if any, and releases the device.
     virtual void stop() = 0;

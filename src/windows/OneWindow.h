@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/EntryGuard.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,8 +12,9 @@ class App;
 
 // A window of the program of which at most one exists: it floats above every
 // application's windows, can be closed but not minimised or zoomed, closes
-// when the program quits and is destroyed when it closes. `Window` derives
-// from it, with a constructor taking the App and the handlers Event_Open and Event_Close.
+// when the program quits or the user clicks its bare background, and is
+// destroyed when it closes. `Window` derives from it, with a constructor
+// taking the App and the handlers Event_Open and Event_Close.
 template <typename Window> class OneWindow : public QWidget {
 public:
     // The open window; when none is open, makes one for `app`, runs its open
@@ -40,6 +45,20 @@ protected:
     // Whether this is the open window: one that closed once is done, even before it is gone.
     bool isOpenOne() const { return openWindow == this; }
 
+    void mousePressEvent(QMouseEvent* event) override {
+        // A press on a control that the control leaves alone arrives here too; only the bare background counts.
+        const QWidget* hit = childAt(event->position().toPoint());
+        if (hit != nullptr && hit != background) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        // Named as the window's own handler would be ("WindowAbout.Event_MouseDown...").
+        static const QByteArray routine =
+            Window::staticMetaObject.className() + QByteArrayLiteral(".Event_MouseDown%Boolean(Integer,Integer)");
+        runEntry(routine.constData(), [this] { close(); });
+        event->accept();
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // Only the open window runs its close handler; from then on the accessor makes a new one.
         if (isOpenOne()) {
@@ -50,6 +69,9 @@ protected:
     }
 
     App& app;
+    // A widget that only holds controls, whose bare parts are background as
+    // much as the window's own.
+    const QWidget* background = nullptr;
 
 private:
     static inline QPointer<Window> openWindow;

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 
@@ -33,17 +32,11 @@ QString aboutText() {
 
 } // namespace
 
+// Four controls at fixed places and no layout manager: the constructor makes them.
 WindowAbout::WindowAbout(App& app) : OneWindow(app) {
-    createControls();
-    layoutStep();
-}
-
-void WindowAbout::layoutStep() {
     setWindowTitle(QStringLiteral("About Tockwell"));
     setFixedSize(contentWidth, contentHeight);
-}
 
-void WindowAbout::createControls() {
     Label1 = new LineBreakLabel(this);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
@@ -132,16 +125,6 @@ void WindowAbout::keyPressEvent(QKeyEvent* event) {
         return;
     }
     runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
-    event->accept();
-}
-
-void WindowAbout::mousePressEvent(QMouseEvent* event) {
-    // A press on a control that the control leaves alone arrives here too; only the bare background counts.
-    if (childAt(event->position().toPoint()) != nullptr) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    runEntry("WindowAbout.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
     event->accept();
 }
 

@@ -31,12 +31,9 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     explicit WindowAbout(App& app);
-    void layoutStep();
-    void createControls();
     void Event_Open();
     void Event_Close();
 };

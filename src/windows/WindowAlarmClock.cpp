@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,6 +68,7 @@ WindowAlarmClock::~WindowAlarmClock() {
 void WindowAlarmClock::createControls() {
     content = new QWidget(this);
     content->setFixedSize(contentWidth, contentHeight);
+    background = content;
 
     LabelCopyright = banner(content, QStringLiteral("(copyright)"), &QFont::setItalic, 275);
     LabelHeader = banner(content, QStringLiteral("Change alarm settings"), &QFont::setBold, 17);
@@ -307,17 +307,6 @@ bool WindowAlarmClock::Event_KeyDown(const QString& key, Qt::KeyboardModifiers m
             closed = close();
     });
     return closed;
-}
-
-void WindowAlarmClock::mousePressEvent(QMouseEvent* event) {
-    // A press on a control that the control leaves alone arrives here too; only the bare background counts.
-    const QWidget* hit = childAt(event->position().toPoint());
-    if (hit != nullptr && hit != content) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    runEntry("WindowAlarmClock.Event_MouseDown%Boolean(Integer,Integer)", [this] { close(); });
-    event->accept();
 }
 
 void WindowAlarmClock::moveEvent(QMoveEvent* event) {

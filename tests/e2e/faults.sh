@@ -155,6 +155,7 @@ ring() { # what
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
     ring_ms=$(e2e_wait_ring "$alarm_ms" "$1") || e2e_fail
     dialog=$(e2e_find_window "$e2e_dialog_title")
+    note_rect=$(e2e_control_rect "$dialog" dialog LabelNoSound) || e2e_fail
 }
 
 # A ring heard at the null sink, with no note in its dialog.
@@ -170,11 +171,12 @@ ring_heard() {
 }
 
 # The dialog's line "No sound output is available." is drawn in red below the
-# message: whether its strip holds red text.
+# message: whether its label's strip holds red text.
 note_shown() {
-    local red x y w h
+    local red x y w h lx ly lw lh
     read -r x y w h < <(window_geometry "$dialog")
-    red=$(import -window root -crop "310x20+$((x + 20))+$((y + 118))" +repage txt:- 2>/dev/null |
+    read -r lx ly lw lh <<<"$note_rect"
+    red=$(import -window root -crop "${lw}x$lh+$((x + lx))+$((y + ly))" +repage txt:- 2>/dev/null |
         awk 'NR > 1 { sub(/.*srgb\(/, ""); sub(/\).*/, ""); split($0, c, ",")
                       if (c[1] > 140 && c[2] < 90 && c[3] < 90) n++ } END { print n + 0 }')
     ((red > 20))

@@ -23,15 +23,15 @@ e2e_menu Down Return
 e2e_wait_window "$title" 5 "the settings window" >/dev/null
 window=$(e2e_find_window "$title")
 read -r x y width height < <(window_geometry "$window")
-# The controls sit in a content area of 380x300 at the window's bottom, below its menu bar.
-content_top=$((height - 300))
 e2e_log "the settings window is ${width}x$height at $x,$y"
 
-# Hour and minute take the focus only by the mouse: a click opens the
-# pop-up's list, which the keyboard then moves through.
-e2e_popup_keys "$window" $((145 + 25)) $((content_top + 76 + 10)) "hour list" Down Return # 06 -> 07
+# Hour and minute take the focus only by the mouse: a click in the middle of
+# the pop-up opens its list, which the keyboard then moves through.
+read -r hour_x hour_y < <(e2e_control_centre "$window" settings PopupHour) || e2e_fail
+e2e_popup_keys "$window" "$hour_x" "$hour_y" "hour list" Down Return # 06 -> 07
 e2e_log "picked the hour with: Down Return"
-e2e_popup_keys "$window" $((235 + 25)) $((content_top + 76 + 10)) "minute list" Down Return # 29 -> 30
+read -r minute_x minute_y < <(e2e_control_centre "$window" settings PopupMinute) || e2e_fail
+e2e_popup_keys "$window" "$minute_x" "$minute_y" "minute list" Down Return # 29 -> 30
 e2e_log "picked the minute with: Down Return"
 # From the minute pop-up, Tab reaches the snooze pop-up, the first control after it that takes Tab.
 xdotool key --delay 40 Tab Down # 1 -> 2

@@ -114,7 +114,6 @@ class FakeAudio : public platform::AudioOutput {
 public:
     struct Clip : platform::SoundClip {
         explicit Clip(QString path) : path(std::move(path)) {}
-        qint64 durationMs() const override { return 1000; }
         QString path;
     };
 
@@ -122,6 +121,8 @@ public:
     bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
     bool beep() override;
     void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
+    // Nothing asks a recorded cue but the test itself.
+    void cancelPreparation() override {}
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }

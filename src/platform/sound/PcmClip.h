@@ -14,7 +14,7 @@ class PcmClip final : public SoundClip {
 public:
     PcmClip(int rate, int channels, std::vector<qint16> samples);
 
-    qint64 durationMs() const override;
+    qint64 durationMs() const;
 
     int rate() const { return sampleRate; }
     int channels() const { return channelCount; }

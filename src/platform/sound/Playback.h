@@ -57,6 +57,8 @@ public:
     // is asked just before it. A play in force is left alone, and so is the
     // same preparation made again.
     void prepare(std::shared_ptr<const PcmClip> clip, bool loop, qint64 dueMs, std::function<bool()> confirm);
+    // Drops the preparation, started or not, without asking `confirm`; a play in force is left alone.
+    void cancelPreparation() { dropCue(); }
     void stop();
     bool isPlaying() const { return voice != nullptr; }
     bool outputOpen() const;

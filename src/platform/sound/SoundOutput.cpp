@@ -65,6 +65,10 @@ void SoundOutput::prepare(PlayCue cue) {
         playback->prepare(alert(), false, cue.dueMs, std::move(cue.stillDue));
 }
 
+void SoundOutput::cancelPreparation() {
+    playback->cancelPreparation();
+}
+
 void SoundOutput::stop() {
     playback->stop();
 }

@@ -25,6 +25,7 @@ public:
     bool play(std::shared_ptr<const SoundClip> clip, bool loop) override;
     bool beep() override;
     void prepare(PlayCue cue) override;
+    void cancelPreparation() override;
     void stop() override;
     bool isPlaying() const override;
     bool outputOpen() const override;

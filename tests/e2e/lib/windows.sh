@@ -34,6 +34,43 @@ e2e_pointer_to() { # x y
     [ "$(xdotool getmouselocation | cut -d ' ' -f 1-2)" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
 }
 
+# ---- Where the controls of the program's windows lie.
+
+# The program's own layout of its settings window or ringing dialog, as
+# widget_positions prints it (one line a control: "NAME X Y WIDTH HEIGHT" in
+# the client area, after "window WIDTH HEIGHT"). Made once per case.
+e2e_layout() { # settings|dialog
+    local file=$e2e_dir/layout-$1.txt
+    local tool=${TOCKWELL_WIDGET_POSITIONS:-$(dirname "$e2e_program")/tests/e2e/widget_positions}
+    if [ ! -s "$file" ]; then
+        QT_QPA_PLATFORM=offscreen "$tool" "$1" >"$file.new" 2>"$e2e_dir/layout-$1.err" ||
+            e2e_fail "widget_positions did not lay out the $1 window: $(cat "$e2e_dir/layout-$1.err")"
+        mv "$file.new" "$file"
+    fi
+    cat "$file"
+}
+
+# Where control `name` lies in the client area of `window`, the settings
+# window or the ringing dialog on the screen: "x y width height". The window
+# must have the size the layout gave it, or its controls could lie elsewhere.
+e2e_control_rect() { # window settings|dialog name
+    local layout x y w h laid_out
+    layout=$(e2e_layout "$2") || return 1
+    read -r x y w h < <(window_geometry "$1")
+    laid_out=$(awk '$1 == "window" { print $2 "x" $3 }' <<<"$layout")
+    [ "${w}x$h" = "$laid_out" ] ||
+        e2e_fail "the $2 window is ${w}x$h on the screen but $laid_out as laid out: its controls may lie elsewhere"
+    awk -v name="$3" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' <<<"$layout" ||
+        e2e_fail "the $2 window has no control $3"
+}
+
+# The middle of control `name` in the client area of `window`: "x y".
+e2e_control_centre() { # window settings|dialog name
+    local x y w h
+    read -r x y w h < <(e2e_control_rect "$@") || return 1
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
 e2e_visible_windows() { xdotool search --onlyvisible --class '^tockwell$' 2>/dev/null | sort; }
 
 e2e_find_window() { # name-regex
