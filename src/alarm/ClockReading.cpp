@@ -1,18 +1,24 @@
 #include "alarm/ClockReading.h"
 
-#include <QDateTime>
+#include <ctime>
 
 namespace {
 constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
-constexpr qint64 epochJulianDay = 2440588; // 1970-01-01
 } // namespace
 
 ClockReading ClockReading::at(qint64 utcMs) {
-    // The date and time of a local QDateTime are what it was made from; only
-    // asking it for its offset or instant would convert again.
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs);
-    const qint64 localMs = (local.date().toJulianDay() - epochJulianDay) * dayMs + local.time().msecsSinceStartOfDay();
-    return {utcMs, localMs - utcMs};
+    // Straight from the C library, as this runs every second: tzset() looks
+    // again at TZ and /etc/localtime, so that a change of time zone shows at
+    // the next reading (localtime_r alone may keep the zone it first read).
+    qint64 seconds = utcMs / 1000;
+    if (utcMs % 1000 < 0)
+        --seconds;
+    const std::time_t instant = std::time_t(seconds);
+    std::tm local{};
+    tzset();
+    if (localtime_r(&instant, &local) == nullptr)
+        return {utcMs, 0};
+    return {utcMs, qint64(local.tm_gmtoff) * 1000};
 }
 
 QTime ClockReading::localTimeOfDay(qint64 laterMs) const {

@@ -5,24 +5,22 @@
 #include "statusmenu/PictureCache.h"
 
 #include <array>
-#include <iterator>
-#include <utility>
 
 void App::App1Darkmode() {
     TW_ROUTINE_OF(App, App1Darkmode, "%void()");
     PictureCache& pics = pictures();
-    const std::pair<QImage, const char*> pictures[] = {
-        {pics.VuduvoWBlack(), "VuduvoWBlack"}, {pics.VuduvoWGreen(), "VuduvoWGreen"},
-        {pics.VuduvoWOrange(), "VuduvoWOrange"}, {pics.VuduvoWRed(), "VuduvoWRed"},
-        {pics.VuduvoRBlack(), "VuduvoRBlack"}};
     // The five made together, as this runs every second: one allocation
     // rather than five. Each image object is new; the pixels are the cached ones.
-    auto images = std::make_shared<std::array<platform::StatusImage, std::size(pictures)>>();
+    auto images = std::make_shared<std::array<platform::StatusImage, 5>>();
+    (*images)[0].picture = pics.VuduvoWBlack();
+    (*images)[1].picture = pics.VuduvoWGreen();
+    (*images)[2].picture = pics.VuduvoWOrange();
+    (*images)[3].picture = pics.VuduvoWRed();
+    (*images)[4].picture = pics.VuduvoRBlack();
+    const char* const names[] = {"VuduvoWBlack", "VuduvoWGreen", "VuduvoWOrange", "VuduvoWRed", "VuduvoRBlack"};
     for (std::size_t i = 0; i < images->size(); ++i) {
-        const auto& [picture, name] = pictures[i];
-        if (picture.isNull())
-            throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(name)));
-        (*images)[i].picture = picture;
+        if ((*images)[i].picture.isNull())
+            throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(names[i])));
         // Shown at 20 x 20 points whatever the pictures' own size; never
         // template images, so each keeps its colour on light and dark panels.
         (*images)[i].size = QSize(20, 20);
