@@ -135,6 +135,17 @@ TEST_F(TrayRestarts, ATrayThatIsThereFirstShowsTheIconAtOnce) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
 }
 
+// A panel's watcher may refuse a registration while it is still starting;
+// the item asks again rather than staying away until the next restart.
+TEST_F(TrayRestarts, ARefusedRegistrationIsTriedAgain) {
+    panel.refuseRegistrations = 2;
+    ASSERT_TRUE(panel.start(true));
+    auto item = makeItem();
+    item->place();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
+    EXPECT_EQ(panel.refuseRegistrations, 0);
+}
+
 TEST_F(TrayRestarts, TheLastTrayGoingLeavesNoIcon) {
     ASSERT_TRUE(panel.start(true));
     auto item = makeItem();

@@ -1,5 +1,6 @@
 #include "support/FakeTrayWatcher.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 
 namespace {
@@ -44,6 +45,11 @@ void FakeTrayWatcher::setHost(bool now) {
 }
 
 void FakeTrayWatcher::RegisterStatusNotifierItem(const QString& item) {
+    if (refuseRegistrations > 0) {
+        --refuseRegistrations;
+        sendErrorReply(QDBusError::UnknownObject, QStringLiteral("not serving yet"));
+        return;
+    }
     // Items may give their bus name or only an object path on their connection.
     const QString entry = item.startsWith(u'/') ? message().service() + item : item;
     if (!registered.contains(entry)) {

@@ -26,6 +26,10 @@ public:
     QStringList items() const { return registered; }
     int protocolVersion() const { return 0; }
 
+    // How many item registrations to answer with an error first, as a
+    // watcher that has its name but does not serve it yet.
+    int refuseRegistrations = 0;
+
 public Q_SLOTS:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& service);
     Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString& service);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QTimer>
 
 namespace platform::dbus {
 
@@ -18,6 +20,9 @@ constexpr QDBusConnection::RegisterOptions exported = QDBusConnection::ExportScr
 // each picks the size nearest to its own.
 const QList<int> pixmapSizes{16, 22, 24, 32, 48, 64};
 int itemsMade = 0;
+// A refused announcement is tried again this often, this many times in all.
+constexpr int announceRetryMs = 250;
+constexpr int announceAttempts = 8;
 } // namespace
 
 StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& title, QObject* parent)
@@ -58,15 +63,28 @@ bool StatusNotifierItem::publish() {
 }
 
 void StatusNotifierItem::announce() {
-    if (!isPublished)
+    announceAttempt(1, ++announcements);
+}
+
+void StatusNotifierItem::announceAttempt(int attempt, quint64 announcement) {
+    if (!isPublished || announcement != announcements)
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
     call << service;
-    // No answer needed: without a watcher there is no one to tell, and the
-    // next watcher to start is told again.
     call.setAutoStartService(false);
-    bus.asyncCall(call);
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt, announcement](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                // Without a watcher there is no one to tell, and the next
+                // watcher to start is told again. A watcher that has just
+                // taken its name may not serve it yet: ask it again shortly.
+                if (!answered->isError() || attempt >= announceAttempts)
+                    return;
+                QTimer::singleShot(announceRetryMs, this,
+                                   [this, attempt, announcement] { announceAttempt(attempt + 1, announcement); });
+            });
 }
 
 void StatusNotifierItem::withdraw() {

@@ -92,6 +92,8 @@ Q_SIGNALS:
     void menuRequested(QPoint where);
 
 private:
+    void announceAttempt(int attempt, quint64 announcement);
+
     QDBusConnection bus;
     QString itemId;
     QString itemTitle;
@@ -104,6 +106,7 @@ private:
     mutable std::optional<IconPixmapList> pixmaps;
     std::unique_ptr<MenuExporter> menuExporter;
     bool isPublished = false;
+    quint64 announcements = 0; // a newer announcement ends the retries of an older one
     bool ownsName = false;
 };
 
