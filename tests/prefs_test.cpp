@@ -184,11 +184,19 @@ TEST(PrefsBytes, EveryByteComesBackAsItWas) {
         // U+10080 ends in the same low surrogate as the escaped byte 0x80 after it.
         {"a character whose low half looks like a kept byte", "\xf0\x90\x82\x80\x80", u"\U00010080\xdc80"},
         {"NUL", QByteArray("a\0b", 3), u"a\0b"sv},
+        // A byte-order mark is a character like any other, at the start and after a kept byte.
+        {"byte-order mark first", "\xef\xbb\xbfSiren", u"\xfeffSiren"},
+        {"byte-order mark after a kept byte",
+         "\xf5\xef\xbb\xbf"
+         "1",
+         u"\xdcf5\xfeff"
+         u"1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString text = decodePrefsBytes(c.bytes);
-        EXPECT_EQ(text, QString::fromUtf16(c.text.data(), qsizetype(c.text.size())));
+        // Not by QString::fromUtf16, which would drop a leading byte-order mark.
+        EXPECT_EQ(text, QStringView(c.text.data(), qsizetype(c.text.size())).toString());
         EXPECT_EQ(encodePrefsText(text), c.bytes);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/TextForms.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // Where an undecodable byte is kept: U+DC00 plus the byte, for 0x80 to 0xFF.
@@ -78,6 +80,16 @@ void applyLine(const QString& line, PrefsValues& values) {
 
 } // namespace
 
+namespace {
+// Well-formed UTF-8 as text. Not by QString::fromUtf8, which drops a
+// byte-order mark at the start of what it decodes: the bytes after a kept
+// byte may begin with one, and every byte must be written back.
+QString utf8Text(QByteArrayView run) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(run);
+}
+} // namespace
+
 QString decodePrefsBytes(QByteArrayView bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
@@ -90,11 +102,11 @@ QString decodePrefsBytes(QByteArrayView bytes) {
             pos += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(runStart, pos - runStart));
+        text += utf8Text(bytes.sliced(runStart, pos - runStart));
         text += QChar(char16_t(escapeBase + data[pos]));
         runStart = ++pos;
     }
-    text += QString::fromUtf8(bytes.sliced(runStart));
+    text += utf8Text(bytes.sliced(runStart));
     return text;
 }
 
