@@ -221,6 +221,9 @@ answer() { # stop|snooze what
 }
 
 expect_notification '^Alarm 07:30$' "the ring"
+# The answer comes once the ring is heard, whatever the order in which a busy
+# machine brought the dialog, the notification and the sound.
+e2e_until 5 e2e_heard_since "$alarm_ms" || e2e_fail "no sound while the alarm rang"
 answer snooze "the ring"
 # Snoozed, not stopped: the alarm is on again, a minute ahead.
 e2e_until 5 shows_armed || e2e_fail "the icon does not show the alarm on after Snooze"
@@ -301,6 +304,7 @@ else
     [ "$pixel" != "$fullscreen_colour" ] || e2e_fail "the ringing dialog is hidden behind the full-screen program"
     e2e_log "the snoozed ring: the dialog is in front of the full-screen program, with the keyboard"
 fi
+e2e_until 5 e2e_heard_since "$ring2_ms" || e2e_fail "no sound while the snoozed ring rang"
 answer stop "the snoozed ring"
 stop_ms=$answer_ms
 [ "$(session_notification_calls CloseNotification)" = 2 ] || e2e_fail "the program did not withdraw each notification"
@@ -317,8 +321,8 @@ e2e_log "nothing on the error output"
 
 # ---- The sound, as recorded: while each ring lasted, and not after its answer.
 e2e_record_stop
-e2e_sounding $((alarm_ms + 500)) "$snooze_ms" || e2e_fail "no sound while the alarm rang"
+[ -n "$(e2e_sound_edge first "$alarm_ms" "$snooze_ms")" ] || e2e_fail "no sound while the alarm rang"
 e2e_silent $((snoozed_ms + 1000)) $((due_ms - 300)) || e2e_fail "the sound went on after Snooze"
-e2e_sounding "$ring2_ms" "$stop_ms" || e2e_fail "no sound while the snoozed ring rang"
+[ -n "$(e2e_sound_edge first "$ring2_ms" "$stop_ms")" ] || e2e_fail "no sound while the snoozed ring rang"
 e2e_silent $((stop_ms + 1500)) "$e2e_record_end" || e2e_fail "the sound went on after Stop"
 e2e_log "the sound played while each ring lasted and stopped with Snooze and with Stop"

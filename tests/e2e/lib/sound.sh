@@ -53,6 +53,19 @@ e2e_rms() { # from_ms to_ms
     sox "$e2e_recording" -n trim $(e2e_window_of "$1" "$2") stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
 }
 
+# While the recording still runs: whether what the sink played since a real
+# moment holds sound. It reads the samples written so far straight from the
+# file (its header is not final until the recorder stops), so a case can
+# wait for the sound before it answers the ring instead of assuming it came.
+e2e_heard_since() { # from_ms
+    local skip=$((44 + ($1 - e2e_record_t0) * e2e_bytes_per_s / 1000))
+    ((skip < 44)) && skip=44
+    skip=$((skip / 4 * 4))
+    tail -c +$((skip + 1)) "$e2e_recording" |
+        sox -t raw -r 44100 -c 2 -b 16 -e signed-integer - -n stat 2>&1 |
+        awk '/^RMS +amplitude/ { found = 1; exit !($3 > 0.01) } END { if (!found) exit 1 }'
+}
+
 e2e_silent() { # from_ms to_ms
     awk -v rms="$(e2e_rms "$1" "$2")" 'BEGIN { exit !(rms != "" && rms < 0.0005) }'
 }
