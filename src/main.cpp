@@ -2,6 +2,8 @@
 #include "core/Application.h"
 #include "core/CommandLine.h"
 #include "core/EntryGuard.h"
+#include "platform/ErrorOutput.h"
+#include "platform/OsSpecific.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/SessionInstance.h"
 #include "platform/qt/TerminationSignals.h"
@@ -13,12 +15,24 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A line on an error output nobody reads any more must not end the program.
+    platform::keepRunningOnBrokenPipes();
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
-    QTextStream out(stdout);
-    if (const auto exit = commandline::answerBeforeStart(rawArguments, out))
-        return int(*exit);
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (const auto exit = commandline::answerBeforeStart(rawArguments, out))
+            return int(*exit);
+        if (const auto exit = commandline::rejectBeforeStart(rawArguments, err))
+            return int(*exit);
+        if (const QString reason = platform::cannotStartBecause(commandline::choosesPlatform(rawArguments));
+            !reason.isEmpty()) {
+            err << reason << '\n';
+            return int(commandline::Exit::CannotStart);
+        }
+    }
 
     // High-resolution drawing is always on in Qt 6, and the palette follows
     // the desktop's light or dark appearance by itself.
