@@ -4,6 +4,8 @@
 #include "core/EntryGuard.h"
 #include "platform/ErrorOutput.h"
 #include "platform/OsSpecific.h"
+#include "platform/qt/DisplayLoss.h"
+#include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/SessionInstance.h"
 #include "platform/qt/TerminationSignals.h"
@@ -59,6 +61,17 @@ int main(int argc, char** argv) {
     // closes); keep what the user set.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {
         runEntry("Application.CommitData%void(QSessionManager)", [&app] {
+            if (!app.prefsfile.isEmpty())
+                app.PrefsWrite();
+        });
+    });
+    // The display may go away under us (the X server dies, a session closes
+    // without asking us to quit): Qt then ends the process with exit(1).
+    // What the user set is written first; no window can be shown any more,
+    // so a failure is only said on the error output.
+    const platform::WhenDisplayLost lostDisplay([&app] {
+        platform::QtMessageBox::printInstead();
+        runEntry("Application.LostDisplay%void()", [&app] {
             if (!app.prefsfile.isEmpty())
                 app.PrefsWrite();
         });

@@ -21,7 +21,7 @@ without_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SES
 run() { # expected-status command-line...: runs without any display, output in $work
     local expected=$1
     shift
-    "${without_display[@]}" timeout 10 "$@" >"$work/out" 2>"$work/err"
+    "${without_display[@]}" timeout -k 5 10 "$@" >"$work/out" 2>"$work/err"
     local status=$?
     ((status == expected)) || fail "$* ended with status $status, not $expected; stderr: $(cat "$work/err")"
 }

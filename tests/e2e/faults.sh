@@ -13,7 +13,7 @@
 # Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
 # read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
 # big_file no_sink sink_removed no_server server_killed server_late
-# unknown_sound relative_config_home broken_stderr frozen_instance
+# unknown_sound relative_config_home broken_stderr frozen_instance display_lost
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
@@ -489,6 +489,26 @@ frozen_instance)
     kill -CONT "$first"
     e2e_terminate
     expect_status 0
+    ;;
+display_lost)
+    # The X server goes away under the program, as when a session ends
+    # without asking it to quit: Qt ends the process with status 1, and what
+    # the user set is written first.
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_start_program
+    e2e_wait_docked
+    for pid in "${session_pids[@]}"; do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && xserver=$pid
+    done
+    [ -n "${xserver:-}" ] || e2e_fail "the X server's process is not known"
+    e2e_log "killing the X server (SIGKILL)"
+    kill -KILL "$xserver"
+    e2e_wait_exit 10
+    e2e_log "the program ended with status $e2e_status"
+    expect_status 1
+    expect_rewritten "$e2e_prefs"
     ;;
 relative_config_home)
     e2e_begin 60
