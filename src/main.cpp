@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     if (const auto exit = commandline::rejectUnknown(QCoreApplication::arguments(), err))
         return int(*exit);
-    // A second start in the same session hands over to the first and ends.
+    // A second start in the same session hands over to the first and ends;
+    // a first that does not answer (frozen, or no Tockwell at all) lets it run.
     platform::SessionInstance instance;
     if (instance.claim() == platform::SessionInstance::Claim::HandedOver)
         return 0;

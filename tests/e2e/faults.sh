@@ -455,7 +455,13 @@ broken_stderr)
     kill "$reader"
     wait "$reader" 2>/dev/null
     e2e_log "the reader of the program's error output is gone"
-    ring_ms=$(e2e_wait_ring "$(e2e_real_ms_of "2024-03-05 07:30:00")" "the ring") || e2e_fail
+    if ! ring_ms=$(e2e_wait_ring "$(e2e_real_ms_of "2024-03-05 07:30:00")" "the ring"); then
+        e2e_running || {
+            wait "$e2e_pid"
+            e2e_fail "the program ended at the ring with status $? (141: SIGPIPE)"
+        }
+        e2e_fail
+    fi
     e2e_sleep 3 # two retries of the sound output, each a line nobody reads
     e2e_running || e2e_fail "the program ended during the ring"
     stop_and_quit
