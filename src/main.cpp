@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
 
     // High-resolution drawing is always on in Qt 6, and the palette follows
     // the desktop's light or dark appearance by itself.
+    platform::DisplayAtStart displayAtStart;
     Application application(argc, argv);
+    displayAtStart.done();
     QTextStream err(stderr);
     if (const auto exit = commandline::rejectUnknown(QCoreApplication::arguments(), err))
         return int(*exit);

@@ -60,6 +60,10 @@ grep -q "Unexpected argument 'x'" "$work/err" || fail "-platform offscreen -reve
 run 1 "$program"
 one_line_saying "Tockwell needs a graphical session"
 [ -e "$work/config" ] && fail "the start without a display went on"
+# A display that is not there (no server listens on :4711).
+run 1 env DISPLAY=:4711 "$program"
+one_line_saying "Tockwell needs a graphical session, and Qt could not open one: could not connect to display :4711"
+[ -e "$work/config" ] && fail "the start with a display that is not there went on"
 
 # A real start on Qt's offscreen platform, chosen by the environment or the
 # command line: it writes its first preferences file and ends on SIGTERM with 0.

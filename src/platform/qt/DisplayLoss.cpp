@@ -1,7 +1,14 @@
 #include "platform/qt/DisplayLoss.h"
 
+#include "platform/ErrorOutput.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -30,7 +37,48 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
     }
 }
 
+struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<Held>* held = nullptr;
+QtMessageHandler beforeStart = nullptr;
+
+void holdAtStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        held->append({type, QByteArray(context.category), text});
+        return;
+    }
+    // What Qt said first is the reason ("could not connect to display :9");
+    // its fatal text only says that no plugin could start.
+    const QString reason = held->isEmpty() ? text : held->constFirst().text;
+    std::fprintf(stderr, "Tockwell needs a graphical session, and Qt could not open one: %s\n",
+                 qPrintable(escapedForTerminal(reason.section(QLatin1Char('\n'), 0, 0).trimmed())));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
+
+DisplayAtStart::DisplayAtStart() {
+    held = new QList<Held>;
+    beforeStart = qInstallMessageHandler(holdAtStart);
+}
+
+void DisplayAtStart::done() {
+    if (held == nullptr)
+        return;
+    qInstallMessageHandler(beforeStart);
+    const QList<Held> messages = std::move(*held);
+    delete held;
+    held = nullptr;
+    for (const Held& message : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        if (beforeStart)
+            beforeStart(message.type, context, message.text);
+    }
+}
 
 WhenDisplayLost::WhenDisplayLost(std::function<void()> callback) {
     last = std::move(callback);

@@ -17,4 +17,18 @@ public:
     WhenDisplayLost& operator=(const WhenDisplayLost&) = delete;
 };
 
+// Without a display it can reach (DISPLAY names a server that is gone), Qt's
+// start ends in abort(): status 134 and a core dump, after lines about
+// plugins. From construction until done(), Qt's messages are held back; a
+// fatal one becomes a single line and exit status 1, and done() lets the held
+// ones through.
+class DisplayAtStart {
+public:
+    DisplayAtStart();
+    ~DisplayAtStart() { done(); }
+    DisplayAtStart(const DisplayAtStart&) = delete;
+    DisplayAtStart& operator=(const DisplayAtStart&) = delete;
+    void done();
+};
+
 } // namespace platform
