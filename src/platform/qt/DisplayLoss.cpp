@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace platform {
 
@@ -30,7 +31,8 @@ bool saysDisplayLost(QtMsgType type, const QString& text) {
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (before)
         before(type, context, text);
-    if (last && saysDisplayLost(type, text)) {
+    // Only that message, on the thread that runs the display, touches `last`.
+    if (saysDisplayLost(type, text) && last) {
         const std::function<void()> now = std::move(last);
         last = nullptr;
         now();
@@ -44,8 +46,11 @@ struct Held {
 };
 QList<Held>* held = nullptr;
 QtMessageHandler beforeStart = nullptr;
+// The platform plugin starts threads of its own, which may say something too.
+std::mutex holding;
 
 void holdAtStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard<std::mutex> lock(holding);
     if (type != QtFatalMsg) {
         held->append({type, QByteArray(context.category), text});
         return;
@@ -67,12 +72,16 @@ DisplayAtStart::DisplayAtStart() {
 }
 
 void DisplayAtStart::done() {
-    if (held == nullptr)
-        return;
-    qInstallMessageHandler(beforeStart);
-    const QList<Held> messages = std::move(*held);
-    delete held;
-    held = nullptr;
+    QList<Held> messages;
+    {
+        const std::lock_guard<std::mutex> lock(holding);
+        if (held == nullptr)
+            return;
+        qInstallMessageHandler(beforeStart);
+        messages = std::move(*held);
+        delete held;
+        held = nullptr;
+    }
     for (const Held& message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         if (beforeStart)
