@@ -2,6 +2,10 @@
 #include "core/Application.h"
 #include "core/CommandLine.h"
 #include "core/EntryGuard.h"
+#include "platform/ErrorOutput.h"
+#include "platform/OsSpecific.h"
+#include "platform/qt/DisplayLoss.h"
+#include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/SessionInstance.h"
 #include "platform/qt/TerminationSignals.h"
@@ -13,20 +17,35 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A line on an error output nobody reads any more must not end the program.
+    platform::keepRunningOnBrokenPipes();
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
-    QTextStream out(stdout);
-    if (const auto exit = commandline::answerBeforeStart(rawArguments, out))
-        return int(*exit);
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (const auto exit = commandline::answerBeforeStart(rawArguments, out))
+            return int(*exit);
+        if (const auto exit = commandline::rejectBeforeStart(rawArguments, err))
+            return int(*exit);
+        if (const QString reason = platform::cannotStartBecause(commandline::choosesPlatform(rawArguments));
+            !reason.isEmpty()) {
+            err << reason << '\n';
+            return int(commandline::Exit::CannotStart);
+        }
+    }
 
     // High-resolution drawing is always on in Qt 6, and the palette follows
     // the desktop's light or dark appearance by itself.
+    platform::DisplayAtStart displayAtStart;
     Application application(argc, argv);
+    displayAtStart.done();
     QTextStream err(stderr);
     if (const auto exit = commandline::rejectUnknown(QCoreApplication::arguments(), err))
         return int(*exit);
-    // A second start in the same session hands over to the first and ends.
+    // A second start in the same session hands over to the first and ends;
+    // a first that does not answer (frozen, or no Tockwell at all) lets it run.
     platform::SessionInstance instance;
     if (instance.claim() == platform::SessionInstance::Claim::HandedOver)
         return 0;
@@ -45,6 +64,17 @@ int main(int argc, char** argv) {
     // closes); keep what the user set.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {
         runEntry("Application.CommitData%void(QSessionManager)", [&app] {
+            if (!app.prefsfile.isEmpty())
+                app.PrefsWrite();
+        });
+    });
+    // The display may go away under us (the X server dies, a session closes
+    // without asking us to quit): Qt then ends the process with exit(1).
+    // What the user set is written first; no window can be shown any more,
+    // so a failure is only said on the error output.
+    const platform::WhenDisplayLost lostDisplay([&app] {
+        platform::QtMessageBox::printInstead();
+        runEntry("Application.LostDisplay%void()", [&app] {
             if (!app.prefsfile.isEmpty())
                 app.PrefsWrite();
         });

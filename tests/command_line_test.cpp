@@ -52,6 +52,46 @@ TEST(CommandLine, QtsOwnSingleDashOptionsAreNotReadAsLettersOfOurs) {
     }
 }
 
+// Judged before the Qt application exists (which without a display would
+// abort): Qt's own options and their values pass, anything else is a usage error.
+TEST(CommandLine, StrayArgumentsAreRejectedBeforeTheStartAndQtsOwnPass) {
+    QString printed;
+    QTextStream err(&printed);
+    const QStringList passed[] = {
+        {QStringLiteral("tockwell")},
+        {QStringLiteral("tockwell"), QStringLiteral("-platform"), QStringLiteral("offscreen")},
+        {QStringLiteral("tockwell"), QStringLiteral("--platform"), QStringLiteral("wayland"),
+         QStringLiteral("-reverse")},
+        {QStringLiteral("tockwell"), QStringLiteral("-display"), QStringLiteral(":1"), QStringLiteral("-session"),
+         QStringLiteral("1017a3d")},
+        {QStringLiteral("tockwell"), QStringLiteral("-style=fusion"), QStringLiteral("-stylesheet"),
+         QStringLiteral("a.qss"), QStringLiteral("-sync")},
+    };
+    for (const QStringList& arguments : passed) {
+        EXPECT_FALSE(commandline::rejectBeforeStart(arguments, err)) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+    }
+    const struct {
+        QStringList arguments;
+        QString problem;
+    } rejected[] = {
+        {{QStringLiteral("tockwell"), QStringLiteral("--bogus")}, QStringLiteral("Unknown option 'bogus'.")},
+        {{QStringLiteral("tockwell"), QStringLiteral("-reverse"), QStringLiteral("07:30")},
+         QStringLiteral("Unexpected argument '07:30'.")},
+        {{QStringLiteral("tockwell"), QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("x")},
+         QStringLiteral("Unexpected argument 'x'.")},
+    };
+    for (const auto& row : rejected) {
+        printed.clear();
+        EXPECT_EQ(commandline::rejectBeforeStart(row.arguments, err), Exit::Usage);
+        EXPECT_TRUE(printed.startsWith(QStringLiteral("tockwell: ") + row.problem + QStringLiteral("\nUsage: ")))
+            << printed.toStdString();
+    }
+    EXPECT_TRUE(
+        commandline::choosesPlatform({QStringLiteral("tockwell"), QStringLiteral("-platform"), QStringLiteral("xcb")}));
+    EXPECT_FALSE(commandline::choosesPlatform({QStringLiteral("tockwell"), QStringLiteral("-reverse")}));
+}
+
 TEST(CommandLine, OnlyWhatQtLeavesIsJudged) {
     EXPECT_FALSE(after({QStringLiteral("tockwell")}).exit);
     const struct {

@@ -14,6 +14,9 @@
 
 #include <optional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 class Lifecycle : public AppFixture {};
@@ -218,6 +221,32 @@ TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndNoValueEndsTheStart) {
         qputenv("XDG_CONFIG_HOME", *savedConfig);
     else
         qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A session started without HOME (a service, a bare X session): the home
+// folder the password database gives, not the root folder.
+TEST_F(Definitions, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const QString home = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+    const std::optional<QByteArray> savedHome =
+        qEnvironmentVariableIsSet("HOME") ? std::optional(qgetenv("HOME")) : std::nullopt;
+    const std::optional<QByteArray> savedConfig =
+        qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+    for (const char* unset : {"not set", ""}) {
+        SCOPED_TRACE(unset);
+        if (*unset)
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", "");
+        qunsetenv("XDG_CONFIG_HOME");
+        const auto system = platform::createEnvironment();
+        EXPECT_EQ(system->preferencesFolder(), home + QStringLiteral("/.config/tockwell"));
+        EXPECT_EQ(system->homeFolder(), home);
+        EXPECT_TRUE(platform::cannotStartBecause(true).isEmpty()) << platform::cannotStartBecause(true).toStdString();
+    }
+    savedHome ? qputenv("HOME", *savedHome) : qunsetenv("HOME");
+    savedConfig ? qputenv("XDG_CONFIG_HOME", *savedConfig) : qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(Definitions, NoPreferencesFolderOrNoParentIsFatal) {

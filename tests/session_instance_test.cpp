@@ -1,14 +1,21 @@
 // One instance per session without a session bus: the lock file and socket
-// in the runtime folder. (The bus way is tried on the real program.)
+// in the runtime folder; and a holder of the claim that does not answer. (A
+// hand-over through the bus is tried on the real program.)
 #include "platform/qt/SessionInstance.h"
+#include "support/PrivateBus.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -53,6 +60,79 @@ TEST_F(SessionInstanceTest, ADisplayNameCannotLeadOutOfTheRuntimeFolder) {
     SessionInstance odd(runtime.path(), QStringLiteral("../../x y"));
     ASSERT_EQ(odd.claim(), SessionInstance::Claim::First);
     EXPECT_TRUE(QFile::exists(runtime.filePath(QStringLiteral("tockwell-.._.._x_y.lock"))));
+}
+
+// The warnings a claim prints, for the test to read.
+class Warnings {
+public:
+    Warnings() {
+        kept().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                kept() << text;
+        });
+    }
+    ~Warnings() { qInstallMessageHandler(previous); }
+    static QStringList& kept() {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    QtMessageHandler previous;
+};
+
+TEST_F(SessionInstanceTest, ALockHolderThatNeverAnswersLetsTheStartRunAndSaySo) {
+    // Holds the lock but never listens: what a frozen start, or one whose
+    // pipe could not be made, leaves.
+    QLockFile held(runtime.filePath(QStringLiteral("tockwell-_7.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    SessionInstance next(runtime.path(), QStringLiteral(":7"));
+    next.setHandOverPatience(300);
+    Warnings warnings;
+    EXPECT_EQ(next.claim(), SessionInstance::Claim::First);
+    ASSERT_EQ(Warnings::kept().size(), 1);
+    EXPECT_TRUE(Warnings::kept()[0].contains(QStringLiteral("does not answer; starting all the same")))
+        << Warnings::kept()[0].toStdString();
+}
+
+// The bus name held by another program: one that answers the call with an
+// error (it has no such object), and one that never answers, as a frozen
+// instance does. Either way this start runs and says so in one line.
+TEST_F(SessionInstanceTest, AHolderOfTheBusNameThatDoesNotAnswerLetsTheStartRun) {
+    PrivateBus bus;
+    if (!bus.running())
+        GTEST_SKIP() << "no dbus-daemon";
+    for (const bool answersWithError : {true, false}) {
+        SCOPED_TRACE(answersWithError ? "an error for an answer" : "no answer");
+        QDBusConnection squatter = bus.connection();
+        // An object whose thread never runs its events: calls to it stay unanswered.
+        QThread frozen;
+        auto mute = std::make_unique<SessionInstance>(runtime.path(), QStringLiteral("unused"), squatter);
+        mute->moveToThread(&frozen);
+        if (!answersWithError) {
+            ASSERT_TRUE(squatter.registerObject(QString::fromLatin1(SessionInstance::objectPath), mute.get(),
+                                                QDBusConnection::ExportScriptableSlots));
+        }
+        ASSERT_TRUE(squatter.registerService(QString::fromLatin1(SessionInstance::busName)));
+
+        SessionInstance next(runtime.path(), answersWithError ? QStringLiteral(":8") : QStringLiteral(":9"),
+                             bus.connection());
+        next.setHandOverPatience(500);
+        Warnings warnings;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(next.claim(), SessionInstance::Claim::First);
+        EXPECT_LT(took.elapsed(), 3000);
+        // Later starts still find this one, through the lock file.
+        EXPECT_EQ(next.mechanism(), QStringLiteral("lock"));
+        ASSERT_EQ(Warnings::kept().size(), 1);
+        EXPECT_TRUE(Warnings::kept()[0].startsWith(
+            QStringLiteral("Tockwell: org.tockwell.Tockwell is held by a program that does not answer (")))
+            << Warnings::kept()[0].toStdString();
+        squatter.unregisterObject(QString::fromLatin1(SessionInstance::objectPath));
+        squatter.unregisterService(QString::fromLatin1(SessionInstance::busName));
+    }
 }
 
 } // namespace

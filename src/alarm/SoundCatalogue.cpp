@@ -1,6 +1,7 @@
 #include "alarm/SoundCatalogue.h"
 
 #include "platform/Environment.h"
+#include "platform/ErrorOutput.h"
 
 #include <QDir>
 
@@ -38,8 +39,10 @@ bool SoundCatalogue::start(const QString& name) {
     if (index < 0) {
         // A name from another version, or one edited by hand ("Siren " with a
         // blank after it): an alarm must never ring in silence. The name
-        // itself is kept as it is.
-        std::fprintf(stderr, "Tockwell: no sound is called \"%s\"; ringing with the alert sound\n", qPrintable(name));
+        // itself is kept as it is, and printed so that no escape sequence in
+        // it reaches the terminal.
+        std::fprintf(stderr, "Tockwell: no sound is called \"%s\"; ringing with the alert sound\n",
+                     qPrintable(platform::escapedForTerminal(name)));
         return audio->beep();
     }
     if (index == beepIndex)

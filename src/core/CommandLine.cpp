@@ -5,6 +5,9 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
+#include <iterator>
+
 namespace commandline {
 
 namespace {
@@ -39,6 +42,58 @@ QString usage(const QStringList& arguments) {
         .arg(programName(arguments));
 }
 
+// Qt's own options, which QApplication and its platform plugins take out of
+// the arguments: those followed by a value, those alone, and those written
+// with "=". Qt accepts each with one dash or two.
+const char* const qtOptionsWithValue[] = {
+    "platform",        "platformpluginpath",
+    "platformtheme",   "plugin",
+    "qwindowgeometry", "geometry",
+    "qwindowtitle",    "title",
+    "qwindowicon",     "icon",
+    "display",         "name",
+    "visual",          "session",
+    "style",           "stylesheet",
+    "qmljsdebugger",
+};
+const char* const qtFlags[] = {"reverse", "sync", "nograb", "dograb", "testability", "widgetcount"};
+const char* const qtOptionsWithEquals[] = {"style=", "stylesheet=", "session=", "qmljsdebugger="};
+
+// An option's name without its dashes; empty for what is no option.
+QString optionName(const QString& argument) {
+    if (argument.startsWith(QLatin1String("--")))
+        return argument.mid(2);
+    if (argument.startsWith(QLatin1Char('-')))
+        return argument.mid(1);
+    return {};
+}
+
+template <size_t N> bool among(const QString& name, const char* const (&names)[N]) {
+    for (const char* known : names) {
+        if (name == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+// The arguments without Qt's own options and their values.
+QStringList withoutQtOptions(const QStringList& arguments) {
+    QStringList left;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString name = i == 0 ? QString() : optionName(arguments[i]);
+        if (among(name, qtOptionsWithValue)) {
+            ++i;
+            continue;
+        }
+        const bool withEquals =
+            std::any_of(std::begin(qtOptionsWithEquals), std::end(qtOptionsWithEquals),
+                        [&name](const char* prefix) { return name.startsWith(QLatin1String(prefix)); });
+        if (!among(name, qtFlags) && !withEquals)
+            left << arguments[i];
+    }
+    return left;
+}
+
 } // namespace
 
 std::optional<Exit> answerBeforeStart(const QStringList& arguments, QTextStream& out) {
@@ -56,6 +111,18 @@ std::optional<Exit> answerBeforeStart(const QStringList& arguments, QTextStream&
         return Exit::Success;
     }
     return std::nullopt;
+}
+
+std::optional<Exit> rejectBeforeStart(const QStringList& arguments, QTextStream& err) {
+    return rejectUnknown(withoutQtOptions(arguments), err);
+}
+
+bool choosesPlatform(const QStringList& arguments) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (optionName(arguments[i]) == QLatin1String("platform"))
+            return true;
+    }
+    return false;
 }
 
 std::optional<Exit> rejectUnknown(const QStringList& arguments, QTextStream& err) {

@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "core/Errors.h"
+#include "platform/ErrorOutput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,8 @@ void reportCurrentException() noexcept {
     }
     RoutineTrace::beginEntry();
     if (!hasApp()) {
-        std::fprintf(stderr, "Tockwell: unexpected error before start-up: %s\n", qPrintable(info.message));
+        std::fprintf(stderr, "Tockwell: unexpected error before start-up: %s\n",
+                     qPrintable(platform::escapedForTerminal(info.message)));
         std::_Exit(255);
     }
     try {
@@ -81,7 +83,8 @@ void reportCurrentException() noexcept {
     } catch (const ProcessEnded&) {
     } catch (...) {
         // The report itself failed (no message box could be shown): still end as a fatal error would.
-        std::fprintf(stderr, "Tockwell: unexpected error: %s\n", qPrintable(info.message));
+        std::fprintf(stderr, "Tockwell: unexpected error: %s\n",
+                     qPrintable(platform::escapedForTerminal(info.message)));
         theApp().platform().clipboard->keepAfterExit();
         theApp().platform().process->exit(-1);
     }

@@ -21,6 +21,11 @@ std::unique_ptr<Environment> createEnvironment();
 // where one runs, and waits for it to take the contents, at most `limit`.
 // True when the manager took them.
 bool handClipboardToManager(std::chrono::milliseconds limit);
+// Why the program cannot run in this process's session (no graphical session
+// to show its icon in, no home folder for its preferences), in one line for
+// the terminal; empty when it can. `platformChosen`: the command line names
+// Qt's platform plugin.
+QString cannotStartBecause(bool platformChosen);
 // What the user's computer is called in the program's texts: "Mac" on macOS.
 QString computerName();
 // The device the sound output plays through. Loads nothing yet: the sound

@@ -13,7 +13,7 @@
 # Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
 # read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
 # big_file no_sink sink_removed no_server server_killed server_late
-# unknown_sound relative_config_home
+# unknown_sound relative_config_home broken_stderr frozen_instance display_lost
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
@@ -435,6 +435,85 @@ unknown_sound)
     # The alert sounds once, for a fifth of a second; the siren would go on.
     e2e_silent $((onset + 1000)) $((onset + 2500)) || e2e_fail "the ring played more than the alert sound"
     e2e_log "the alert sounded once"
+    expect_rewritten "$e2e_prefs"
+    ;;
+broken_stderr)
+    # The error output a pipe whose reader has gone, as after the launcher
+    # that started the program closed its end; the ring then writes its lines
+    # about the missing sound server and the unknown sound name.
+    SESSION_SOUND=0
+    e2e_begin 90
+    no_card
+    e2e_write_prefs 07:30 "Siren " 5
+    keep_prefs
+    mkfifo "$e2e_dir/stderr.pipe"
+    sleep 600 <"$e2e_dir/stderr.pipe" &
+    reader=$!
+    session_pids+=("$reader")
+    e2e_wrapper=(sh -c 'exec 2>"$0"; exec "$@"' "$e2e_dir/stderr.pipe")
+    e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
+    kill "$reader"
+    wait "$reader" 2>/dev/null
+    e2e_log "the reader of the program's error output is gone"
+    if ! ring_ms=$(e2e_wait_ring "$(e2e_real_ms_of "2024-03-05 07:30:00")" "the ring"); then
+        e2e_running || {
+            wait "$e2e_pid"
+            e2e_fail "the program ended at the ring with status $? (141: SIGPIPE)"
+        }
+        e2e_fail
+    fi
+    e2e_sleep 3 # two retries of the sound output, each a line nobody reads
+    e2e_running || e2e_fail "the program ended during the ring"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+frozen_instance)
+    # The session's claim held by an instance that cannot answer: a later
+    # start runs all the same and says so, rather than ending without an icon.
+    e2e_require dbus-daemon
+    export SESSION_BUS=1
+    e2e_begin 90
+    e2e_start_program
+    e2e_wait_docked
+    first=$e2e_pid
+    e2e_log "stopping the program (SIGSTOP) and starting it once more"
+    kill -STOP "$first"
+    started=$(e2e_now_ms)
+    "$e2e_program" >"$e2e_dir/second.out" 2>"$e2e_dir/second.err" &
+    second=$!
+    session_pids+=("$second")
+    two_icons() { [ "$(e2e_icon_count)" = 2 ]; }
+    e2e_until 20 two_icons || e2e_fail "the second start docked no icon: $(cat "$e2e_dir/second.err")"
+    e2e_log "the second start docked its icon after $(($(e2e_now_ms) - started)) ms"
+    [ "$(wc -l <"$e2e_dir/second.err")" = 1 ] && grep -q "does not answer" "$e2e_dir/second.err" ||
+        e2e_fail "the second start did not say why in one line: $(cat "$e2e_dir/second.err")"
+    e2e_log "it said: $(cat "$e2e_dir/second.err")"
+    kill -TERM "$second"
+    wait "$second"
+    status=$?
+    ((status == 0)) || e2e_fail "the second program ended with status $status"
+    kill -CONT "$first"
+    e2e_terminate
+    expect_status 0
+    ;;
+display_lost)
+    # The X server goes away under the program, as when a session ends
+    # without asking it to quit: Qt ends the process with status 1, and what
+    # the user set is written first.
+    e2e_begin 60
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_start_program
+    e2e_wait_docked
+    for pid in "${session_pids[@]}"; do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && xserver=$pid
+    done
+    [ -n "${xserver:-}" ] || e2e_fail "the X server's process is not known"
+    e2e_log "killing the X server (SIGKILL)"
+    kill -KILL "$xserver"
+    e2e_wait_exit 10
+    e2e_log "the program ended with status $e2e_status"
+    expect_status 1
     expect_rewritten "$e2e_prefs"
     ;;
 relative_config_home)

@@ -15,14 +15,6 @@ e2e_case=single_instance_$way
 
 title_settings='^Alarmclock ©'
 
-icons() { # the program's icons docked in trayer's panel
-    xwininfo -root -tree 2>/dev/null | awk '
-        /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
-        inside { if (match($0, /[^ ]/) <= depth) inside = 0
-                 else if ($0 ~ /"Tockwell": \("tockwell"/) n++ }
-        END { print n + 0 }'
-}
-
 # Starts the program once more beside the running one; sets second_status and second_ms.
 start_second() {
     local started=$(e2e_now_ms)
@@ -50,7 +42,7 @@ start_second
 ((second_ms < 3000)) || e2e_fail "the second start took $second_ms ms to hand over"
 e2e_wait_window "$title_settings" 5 "the running program's settings window" >/dev/null
 e2e_log "the running program brought up its settings window"
-[ "$(icons)" = 1 ] || e2e_fail "the tray holds $(icons) icons of the program"
+[ "$(e2e_icon_count)" = 1 ] || e2e_fail "the tray holds $(e2e_icon_count) icons of the program"
 e2e_running || e2e_fail "the running program ended"
 
 # The settings window stays open beside the ring; one ring, one sound stream.

@@ -46,6 +46,11 @@ bool handClipboardToManager(std::chrono::milliseconds) {
     return true;
 }
 
+// A program started on a Mac has the window server and a home folder.
+QString cannotStartBecause(bool) {
+    return {};
+}
+
 QString computerName() {
     return QStringLiteral("Mac");
 }

@@ -1,8 +1,11 @@
 #include "platform/qt/SessionInstance.h"
 
+#include "platform/ErrorOutput.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +13,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,8 +41,9 @@ QString sessionDisplay() {
 
 } // namespace
 
-SessionInstance::SessionInstance(QString folder, QString displayName)
-    : runtimeFolder(std::move(folder)), display(std::move(displayName)) {
+SessionInstance::SessionInstance(QString folder, QString displayName, std::optional<QDBusConnection> busGiven)
+    : runtimeFolder(std::move(folder)), display(std::move(displayName)),
+      bus(busGiven ? *busGiven : QDBusConnection::sessionBus()), patienceMs(handOverPatienceMs) {
     if (runtimeFolder.isEmpty())
         runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (display.isEmpty())
@@ -64,7 +67,6 @@ SessionInstance::~SessionInstance() {
     if (pipeKeeper >= 0)
         ::close(pipeKeeper);
     if (via == QLatin1String("bus")) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(QString::fromLatin1(busName));
         bus.unregisterObject(QString::fromLatin1(objectPath));
     }
@@ -77,31 +79,45 @@ SessionInstance::Claim SessionInstance::claim() {
 }
 
 std::optional<SessionInstance::Claim> SessionInstance::claimBus() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
-    // The object first: a later start may call it the moment the name is ours.
-    if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots))
-        return std::nullopt;
-    const auto reply =
-        bus.interface()->registerService(QString::fromLatin1(busName), QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        via = QStringLiteral("bus");
-        return Claim::First;
+    // A second time only when the holder has ended meanwhile, leaving the name free.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The object first: a later start may call it the moment the name is ours.
+        if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots))
+            return std::nullopt;
+        const auto reply =
+            bus.interface()->registerService(QString::fromLatin1(busName), QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            via = QStringLiteral("bus");
+            return Claim::First;
+        }
+        bus.unregisterObject(QString::fromLatin1(objectPath));
+        if (!reply.isValid()) {
+            // A bus that refuses names altogether is no proof of another instance.
+            return std::nullopt;
+        }
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(busName), QString::fromLatin1(objectPath),
+                                           QString::fromLatin1(busName), QStringLiteral("Show"));
+        const QDBusMessage answer = bus.call(call, QDBus::Block, patienceMs);
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return Claim::HandedOver;
+        const QString error = answer.errorName();
+        const bool holderGone = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                                error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        if (holderGone && attempt == 0)
+            continue;
+        // Not an alarm clock that runs: no answer in time (a frozen process), or
+        // an error (another program, or one without our object).
+        qWarning().noquote() << QStringLiteral("Tockwell: %1 is held by a program that does not answer (%2); "
+                                               "starting all the same")
+                                    .arg(QString::fromLatin1(busName), escapedForTerminal(answer.errorMessage()));
+        break;
     }
-    bus.unregisterObject(QString::fromLatin1(objectPath));
-    if (!reply.isValid()) {
-        // A bus that refuses names altogether is no proof of another instance.
-        return std::nullopt;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(busName), QString::fromLatin1(objectPath),
-                                                       QString::fromLatin1(busName), QStringLiteral("Show"));
-    const QDBusMessage answer = bus.call(call, QDBus::Block, handOverPatienceMs);
-    if (answer.type() == QDBusMessage::ErrorMessage)
-        std::fprintf(stderr, "Tockwell is already running, but did not answer: %s\n",
-                     qPrintable(answer.errorMessage()));
-    return Claim::HandedOver;
+    // The lock file still lets later starts find this one.
+    return std::nullopt;
 }
 
 SessionInstance::Claim SessionInstance::claimLock() {
@@ -126,7 +142,7 @@ SessionInstance::Claim SessionInstance::claimLock() {
     const QByteArray path = QFile::encodeName(pipePath);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < handOverPatienceMs) {
+    while (waited.elapsed() < patienceMs) {
         const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0) {
             const bool sent =
@@ -137,8 +153,10 @@ SessionInstance::Claim SessionInstance::claimLock() {
         }
         QThread::msleep(100);
     }
-    std::fprintf(stderr, "Tockwell is already running, but did not answer\n");
-    return Claim::HandedOver;
+    qWarning().noquote() << QStringLiteral("Tockwell: another Tockwell holds this session (%1) but does not answer; "
+                                           "starting all the same")
+                                .arg(escapedForTerminal(lock->fileName()));
+    return Claim::First;
 }
 
 bool SessionInstance::listen(const QString& pipePath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QLockFile>
 #include <QObject>
 #include <QSocketNotifier>
@@ -14,7 +15,10 @@ namespace platform {
 // One alarm clock per user session: two would show two icons, ring together
 // and overwrite each other's preferences. The first start claims the session;
 // a later one hands over to it (the running one brings up its settings
-// window) and ends.
+// window) and ends. Only an answer proves a running alarm clock: a holder of
+// the claim that does not answer (frozen, or another program on the bus name)
+// lets the later start run all the same, as running twice is better than not
+// running at all.
 //
 // Where there is a session bus the claim is the bus name below, which the bus
 // frees when its owner ends however it ends. Without one it is a lock file and
@@ -28,8 +32,10 @@ public:
     static constexpr const char* objectPath = "/org/tockwell/Tockwell";
 
     // `runtimeFolder` and `display` name the fallback's files; empty: the
-    // user's runtime folder and this session's display.
-    explicit SessionInstance(QString runtimeFolder = {}, QString display = {});
+    // user's runtime folder and this session's display. `bus`: the session
+    // bus when none is given.
+    explicit SessionInstance(QString runtimeFolder = {}, QString display = {},
+                             std::optional<QDBusConnection> bus = std::nullopt);
     ~SessionInstance() override;
 
     enum class Claim { First, HandedOver };
@@ -43,6 +49,9 @@ public:
     // Which way the claim went, for tests: "bus", "lock" or "" (none).
     QString mechanism() const { return via; }
 
+    // How long a later start waits for the holder's answer; for tests.
+    void setHandOverPatience(int milliseconds) { patienceMs = milliseconds; }
+
 public Q_SLOTS:
     // Called over the bus by a later start.
     Q_SCRIPTABLE void Show();
@@ -55,6 +64,8 @@ private:
 
     QString runtimeFolder;
     QString display;
+    QDBusConnection bus;
+    int patienceMs;
     QString via;
     std::unique_ptr<QLockFile> lock;
     int pipeReader = -1;

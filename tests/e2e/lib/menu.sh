@@ -15,6 +15,15 @@ e2e_icon() { # [instance]
 
 e2e_docked() { [ -n "$(e2e_icon)" ]; }
 
+# How many icons of the program trayer's panel holds.
+e2e_icon_count() {
+    xwininfo -root -tree 2>/dev/null | awk '
+        /"panel": \(/ { depth = match($0, /[^ ]/); inside = 1; next }
+        inside { if (match($0, /[^ ]/) <= depth) inside = 0
+                 else if ($0 ~ /"Tockwell": \("tockwell"/) n++ }
+        END { print n + 0 }'
+}
+
 e2e_wait_docked() {
     e2e_until 15 e2e_docked || {
         e2e_running || e2e_fail "the program ended before its icon docked"
