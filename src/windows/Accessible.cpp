@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -25,9 +26,13 @@ public:
         : QAccessibleWidget(widget, role), pressable(pressable) {}
 
     QString text(QAccessible::Text t) const override {
-        // A window's name is its title, when nothing else names it.
-        if (t == QAccessible::Name && widget()->isWindow() && widget()->accessibleName().isEmpty())
-            return widget()->windowTitle();
+        // A window's name is its title, a label's its text, when nothing else names them.
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            if (widget()->isWindow())
+                return widget()->windowTitle();
+            if (const auto* label = qobject_cast<const QLabel*>(widget()))
+                return label->text();
+        }
         return QAccessibleWidget::text(t);
     }
 
