@@ -27,6 +27,8 @@ constexpr int buttonHeight = 20;
 constexpr int snoozeLeft = 36;
 constexpr int stopBesideSnoozeLeft = 215;
 constexpr int stopAloneLeft = (dialogWidth - buttonWidth) / 2;
+// The no-sound note, between the message and the buttons.
+constexpr int noteTop = 118;
 } // namespace
 
 WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audible) {
@@ -65,6 +67,10 @@ void WindowDialog::offerSnooze(qint64 minutes) {
         while (!textFits(Label1, shown) && shown.startsWith(QLatin1Char('\n')))
             shown.remove(0, 1);
         Label1->QLabel::setText(shown);
+        // Then the label reaches down to the note below it, which text that
+        // scales a little faster than the layout may need.
+        if (!textFits(Label1, shown))
+            Label1->resize(Label1->width(), windowparts::scaled(noteTop) - Label1->y());
         PushSnooze->setVisible(true);
         PushSnooze->setEnabled(true);
         PushStop->move(windowparts::scaled(stopBesideSnoozeLeft), PushStop->y());
@@ -130,7 +136,7 @@ WindowDialog::WindowDialog(App& app)
     connect(PushSnooze, &QPushButton::clicked, this, [this] { PushSnooze_Action(); });
 
     LabelNoSound = new QLabel(QStringLiteral("No sound output is available."), this);
-    windowparts::place(LabelNoSound, this, 20, 118, 310, 20);
+    windowparts::place(LabelNoSound, this, 20, noteTop, 310, 20);
     LabelNoSound->setAlignment(Qt::AlignCenter);
     QPalette red = LabelNoSound->palette();
     red.setColor(QPalette::WindowText, QColor(200, 0, 0));

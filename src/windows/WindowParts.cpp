@@ -12,7 +12,7 @@ namespace windowparts {
 
 namespace {
 // The font size the windows' layout was drawn for, in points.
-constexpr double designPoints = 10.0;
+constexpr double designPoints = 9.0;
 } // namespace
 
 double layoutScale() {
