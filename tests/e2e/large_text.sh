@@ -36,6 +36,7 @@ expect_laid_out() { # window settings|dialog|about
     [ "${w}x$h" = "$laid_out" ] ||
         e2e_fail "the $2 window is ${w}x$h on the screen, but its layout at $points pt is $laid_out"
     e2e_log "the $2 window is ${w}x$h, as laid out for $points pt"
+    mkdir -p "$e2e_artifacts"
     import -window "$1" "$e2e_artifacts/$2-window-${points}pt.png" 2>/dev/null ||
         e2e_fail "no screenshot of the $2 window"
 }
