@@ -9,4 +9,5 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb 
                dbus dbus-bin libglib2.0-bin jq
                xfce4-panel xfwm4 xfconf xfce4-settings dbus-daemon dbus-x11 xterm
                sway waybar grim qt6-wayland libwayland-dev gcc dunst
+               at-spi2-core gir1.2-atspi-2.0 python3-gi qt6-gtk-platformtheme
                file dpkg-dev lintian appstream)

@@ -117,6 +117,18 @@ TEST_F(TrayItem, TellsTheTrayOfEachNewPictureOnce) {
     EXPECT_EQ(platform::dbus::imageOf(pixmaps.constFirst()).pixel(4, 4), QColor(Qt::red).rgba());
 }
 
+// The tool tip's description tells the state, which the icon tells only by colour.
+TEST_F(TrayItem, ToolTipCarriesTheStateAsItsDescription) {
+    DBusSignalLog log;
+    ASSERT_TRUE(log.listen(tray, item->serviceName(), QStringLiteral("/StatusNotifierItem"), itemInterface,
+                           QStringLiteral("NewToolTip")));
+    item->setToolTip(QStringLiteral("Alarm clock"), QStringLiteral("Set for 07:30"));
+    ASSERT_TRUE(QTest::qWaitFor([&log] { return log.count(QStringLiteral("NewToolTip")) >= 1; }, waitMs));
+    const auto tip = demarshal<ItemToolTip>(read(QStringLiteral("ToolTip")));
+    EXPECT_EQ(tip.title, QStringLiteral("Alarm clock"));
+    EXPECT_EQ(tip.description, QStringLiteral("Set for 07:30"));
+}
+
 class TrayMenu : public TrayItem {
 protected:
     QMenu menu;

@@ -3,8 +3,11 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/Accessible.h"
 #include "windows/FitFont.h"
+#include "windows/FocusFrame.h"
 #include "windows/LineBreakLabel.h"
+#include "windows/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -24,14 +27,21 @@ constexpr int buttonHeight = 20;
 constexpr int snoozeLeft = 36;
 constexpr int stopBesideSnoozeLeft = 215;
 constexpr int stopAloneLeft = (dialogWidth - buttonWidth) / 2;
+// The no-sound note, between the message and the buttons.
+constexpr int noteTop = 118;
 } // namespace
 
 WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audible) {
     if (!openDialog) {
         openDialog = new WindowDialog(app);
+        openDialog->ringingSince = app.shortTimeText();
         openDialog->show();
     }
     openDialog->offerSnooze(snoozeMinutes);
+    // Said as a message box says it: an alert, with the message.
+    openDialog->setAccessibleDescription(QString(openDialog->Label1->text()).replace(QChar(13), QChar(10)).trimmed());
+    accessible::announceAlert(openDialog);
+    app.toolTipUpdate();
     // The ring is shown even when it cannot be heard; the output keeps trying.
     openDialog->setAudible(audible);
     return *openDialog;
@@ -50,14 +60,25 @@ void WindowDialog::offerSnooze(qint64 minutes) {
             app.convertEncodeUTF8(message + snoozeSentence + QString::number(minutes) + QStringLiteral(" ") + unit));
         // The sentence must not be cut off at the label's fixed size.
         fitFont(Label1, {Label1->text()});
+        // The message begins with an empty line that sets it lower in the
+        // dialog; where the whole would not fit at the user's font size, that
+        // line gives way (the text itself keeps it).
+        QString shown = Label1->QLabel::text();
+        while (!textFits(Label1, shown) && shown.startsWith(QLatin1Char('\n')))
+            shown.remove(0, 1);
+        Label1->QLabel::setText(shown);
+        // Then the label reaches down to the note below it, which text that
+        // scales a little faster than the layout may need.
+        if (!textFits(Label1, shown))
+            Label1->resize(Label1->width(), windowparts::scaled(noteTop) - Label1->y());
         PushSnooze->setVisible(true);
         PushSnooze->setEnabled(true);
-        PushStop->move(stopBesideSnoozeLeft, PushStop->y());
+        PushStop->move(windowparts::scaled(stopBesideSnoozeLeft), PushStop->y());
     } else {
         Label1->setText(message);
         PushSnooze->setVisible(false);
         PushSnooze->setEnabled(false);
-        PushStop->move(stopAloneLeft, PushStop->y());
+        PushStop->move(windowparts::scaled(stopAloneLeft), PushStop->y());
     }
 }
 
@@ -75,6 +96,7 @@ void WindowDialog::closeDialog() {
         return;
     openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
     dialog->close();
+    dialog->app.toolTipUpdate();
 }
 
 WindowDialog::WindowDialog(App& app)
@@ -82,21 +104,21 @@ WindowDialog::WindowDialog(App& app)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("(Timer elapsed)"));
-    setFixedSize(dialogWidth, dialogHeight);
+    setFixedSize(windowparts::scaled(dialogWidth), windowparts::scaled(dialogHeight));
     setModal(false);
 
     CanvasIcon = new QWidget(this);
-    CanvasIcon->setGeometry(36, 36, 72, 72);
+    windowparts::place(CanvasIcon, this, 36, 36, 72, 72);
     CanvasIcon->setFocusPolicy(Qt::NoFocus);
     CanvasIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     PushStop = new QPushButton(QStringLiteral("Stop"), this);
-    PushStop->setGeometry(stopBesideSnoozeLeft, buttonTop, buttonWidth, buttonHeight);
+    windowparts::place(PushStop, this, stopBesideSnoozeLeft, buttonTop, buttonWidth, buttonHeight);
     PushStop->setDefault(true);
     connect(PushStop, &QPushButton::clicked, this, [this] { PushStop_Action(); });
 
     Label1 = new LineBreakLabel(this);
-    Label1->setGeometry(120, 36, 210, 72);
+    windowparts::place(Label1, this, 120, 36, 210, 72);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     QFont bold = Label1->font();
@@ -108,13 +130,13 @@ WindowDialog::WindowDialog(App& app)
     Label1->setText(QStringLiteral("\rYour alarm clock time\rhas been reached...!"));
 
     PushSnooze = new QPushButton(QStringLiteral("Snooze"), this);
-    PushSnooze->setGeometry(snoozeLeft, buttonTop, buttonWidth, buttonHeight);
+    windowparts::place(PushSnooze, this, snoozeLeft, buttonTop, buttonWidth, buttonHeight);
     PushSnooze->setEnabled(false);
     PushSnooze->setAutoDefault(false);
     connect(PushSnooze, &QPushButton::clicked, this, [this] { PushSnooze_Action(); });
 
     LabelNoSound = new QLabel(QStringLiteral("No sound output is available."), this);
-    LabelNoSound->setGeometry(20, 118, 310, 20);
+    windowparts::place(LabelNoSound, this, 20, noteTop, 310, 20);
     LabelNoSound->setAlignment(Qt::AlignCenter);
     QPalette red = LabelNoSound->palette();
     red.setColor(QPalette::WindowText, QColor(200, 0, 0));
@@ -122,7 +144,11 @@ WindowDialog::WindowDialog(App& app)
     LabelNoSound->hide();
 
     const QSize screen = app.platform().desktop->mainScreenSize();
-    move((screen.width() - dialogWidth) / 2, (screen.height() - dialogHeight) / 2);
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+
+    // An alert to assistive technology, as a message box is.
+    accessible::exposeAs(this, QAccessible::AlertMessage);
+    showFocusFrames(this);
 }
 
 void WindowDialog::PushStop_Action() {

@@ -33,6 +33,9 @@ public:
     QPushButton* PushSnooze;
     QLabel* LabelNoSound;
 
+    // The alarm time at which this dialog's ring began, as the tool tip tells it.
+    QString ringingSince;
+
     void PushStop_Action();
     void PushSnooze_Action();
 

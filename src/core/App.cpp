@@ -68,6 +68,13 @@ QString App::timeText() const {
     return twoDigits(pHour) + QLatin1Char(':') + twoDigits(pMinute) + QLatin1Char(':') + twoDigits(pSecond);
 }
 
+QString App::shortTimeText() const {
+    QString text = twoDigits(pHour) + QLatin1Char(':') + twoDigits(pMinute);
+    if (pSecond != 0)
+        text += QLatin1Char(':') + twoDigits(pSecond);
+    return text;
+}
+
 void App::setMenuTitle(int index, const QString& title) {
     if (!sm)
         throw NilObjectError(QStringLiteral("the status menu does not exist"));
@@ -75,6 +82,9 @@ void App::setMenuTitle(int index, const QString& title) {
     if (index < 0 || index >= entries.size())
         throw OutOfBoundsError(QStringLiteral("no status-menu entry at index %1").arg(index));
     entries.at(index)->setText(title);
+    // Every change of the alarm's state rewrites the status line.
+    if (index == menuentry::statusLine)
+        toolTipUpdate();
 }
 
 void App::setStatusImage(const platform::StatusImagePtr& image) {

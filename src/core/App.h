@@ -131,6 +131,12 @@ public:
     QString fourDigits(qint64 n) const;
     // Sets the title of a status-menu entry reached by its index in `sm` (menuentry::...).
     void setMenuTitle(int index, const QString& title);
+    // The alarm time as HH:MM, with the seconds only where they are not 0.
+    QString shortTimeText() const;
+    // Gives the status item's tool tip, below its title, the alarm's state in
+    // words (off, set, ringing), so that it is not told by colour alone.
+    // statusmenu/StatusToolTip.cpp
+    void toolTipUpdate();
     // Sets the image of the status item, when there is one.
     void setStatusImage(const platform::StatusImagePtr& image);
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from

@@ -28,7 +28,8 @@ public:
     virtual StatusImagePtr image() const = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual bool enabled() const = 0;
-    virtual void setToolTip(const QString& text) = 0;
+    // The tool tip: a title and, below it, a description (the state).
+    virtual void setToolTip(const QString& title, const QString& description = QString()) = 0;
     virtual void setHighlightMode(bool on) = 0;
     // The drop-down menu; the item does not own it.
     virtual void setMenu(QMenu* menu) = 0;

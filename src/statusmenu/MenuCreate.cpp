@@ -24,7 +24,7 @@ void App::App2MenuCreate() {
     si->place();
     si->setHighlightMode(true);
     si->setImage(wb);
-    si->setToolTip(QStringLiteral("Alarm clock"));
+    toolTipUpdate();
 
     SMchange = makeRow(*this, QStringLiteral("Change alarm time..."), menucommand::changeTime, true, *sm);
     const QString statusLine =

@@ -6,6 +6,7 @@
 #include "platform/OsSpecific.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
+#include "windows/Accessible.h"
 #include "windows/FitFont.h"
 #include "windows/LineBreakLabel.h"
 #include "windows/WindowParts.h"
@@ -35,7 +36,7 @@ QString aboutText() {
 // Four controls at fixed places and no layout manager: the constructor makes them.
 WindowAbout::WindowAbout(App& app) : OneWindow(app) {
     setWindowTitle(QStringLiteral("About Tockwell"));
-    setFixedSize(contentWidth, contentHeight);
+    setFixedSize(windowparts::scaled(contentWidth), windowparts::scaled(contentHeight));
 
     Label1 = new LineBreakLabel(this);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -72,13 +73,21 @@ WindowAbout::WindowAbout(App& app) : OneWindow(app) {
 
     LabelFeedback->installEventFilter(this);
     Canvas1->installEventFilter(this);
+
+    // A dialog to assistive technology, with a link and a picture it can press.
+    accessible::exposeAs(this, QAccessible::Dialog);
+    accessible::exposeAs(LabelFeedback, QAccessible::Link, true);
+    LabelFeedback->setAccessibleDescription(QStringLiteral("Opens a new e-mail to the makers"));
+    accessible::exposeAs(Canvas1, QAccessible::Graphic, true);
+    Canvas1->setAccessibleName(QStringLiteral("Tockwell web site"));
+    Canvas1->setAccessibleDescription(QStringLiteral("Opens the makers' web site for the latest update"));
 }
 
 void WindowAbout::Event_Open() {
     runEntry(TW_NAME(WindowAbout, Event_Open, "%void()"), [this] {
         const QSize screen = app.platform().desktop->mainScreenSize();
-        const qint64 top = windowparts::centred(screen.height(), contentHeight);
-        const qint64 left = windowparts::centred(screen.width(), contentWidth);
+        const qint64 top = windowparts::centred(screen.height(), height());
+        const qint64 left = windowparts::centred(screen.width(), width());
         setGeometry(QRect(QPoint(int(left), int(top)), size()));
 
         QString text = Label1->text();
@@ -86,6 +95,9 @@ void WindowAbout::Event_Open() {
         if (mark >= 0)
             text.replace(mark, 1, QString::fromLatin1(version::shortVersion));
         Label1->setText(text);
+        // A screen reader reads a dialog's description when it opens: the
+        // window takes no keyboard focus that would lead it to the text.
+        setAccessibleDescription(Label1->text().replace(QChar(13), QChar(10)));
 
         app.aboutWindowOpened();
     });

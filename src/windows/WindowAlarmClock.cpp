@@ -5,8 +5,11 @@
 #include "core/TextForms.h"
 #include "core/Version.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/Accessible.h"
 #include "windows/FitFont.h"
+#include "windows/FocusFrame.h"
 #include "windows/MenuFinder.h"
+#include "windows/MnemonicLabel.h"
 #include "windows/WindowParts.h"
 
 #include <QComboBox>
@@ -67,7 +70,7 @@ WindowAlarmClock::~WindowAlarmClock() {
 
 void WindowAlarmClock::createControls() {
     content = new QWidget(this);
-    content->setFixedSize(contentWidth, contentHeight);
+    content->setFixedSize(windowparts::scaled(contentWidth), windowparts::scaled(contentHeight));
     background = content;
 
     LabelCopyright = banner(content, QStringLiteral("(copyright)"), &QFont::setItalic, 275);
@@ -86,35 +89,58 @@ void WindowAlarmClock::createControls() {
     place(GroupBox1, content, 20, 55, 340, 145);
 
     // The group's controls in creation order, which is their stacking order: a
-    // row with a text is a label, one without a pop-up with its focus policy.
-    // LabelAlMin is as wide as the snooze's unit label, so that both show
-    // "minutes." alike; it grows to the right, into the group's free space.
+    // row with a text is a label (with its access letter, or none), one
+    // without a pop-up with its focus policy. LabelAlMin is as wide as the
+    // snooze's unit label, so that both show "minutes." alike; it grows to
+    // the right, into the group's free space. The pop-ups other than the
+    // snooze length are no Tab stops: Alt and a label's letter reach them.
     struct Control {
-        QLabel** label;
+        MnemonicLabel** label;
         QComboBox** popup;
         const char* text;
+        char letter;
         Qt::FocusPolicy focus;
         QRect at;
     };
     const Control controls[] = {
-        {&LabelAlMin, nullptr, "minute.", Qt::NoFocus, {290, 75, 60, 20}},
-        {&Label4, nullptr, "hour", Qt::NoFocus, {200, 75, 30, 20}},
-        {nullptr, &PopupMinute, nullptr, Qt::ClickFocus, {235, 76, 50, 20}},
-        {nullptr, &PopupHour, nullptr, Qt::ClickFocus, {145, 76, 50, 20}},
-        {&Label1, nullptr, "Set alarm to", Qt::NoFocus, {40, 75, 100, 20}},
-        {nullptr, &PopupSound, nullptr, Qt::ClickFocus, {145, 116, 195, 20}},
-        {&Label2, nullptr, "Alarm sound is", Qt::NoFocus, {40, 115, 100, 20}},
-        {&Label5, nullptr, "Snooze for", Qt::NoFocus, {40, 155, 100, 20}},
-        {&LabelSnMin, nullptr, "minutes.", Qt::NoFocus, {200, 155, 60, 20}},
-        {nullptr, &PopupSnooze, nullptr, Qt::StrongFocus, {145, 156, 50, 20}},
+        {&LabelAlMin, nullptr, "minute.", 'm', Qt::NoFocus, {290, 75, 60, 20}},
+        {&Label4, nullptr, "hour", 0, Qt::NoFocus, {200, 75, 30, 20}},
+        {nullptr, &PopupMinute, nullptr, 0, Qt::ClickFocus, {235, 76, 50, 20}},
+        {nullptr, &PopupHour, nullptr, 0, Qt::ClickFocus, {145, 76, 50, 20}},
+        {&Label1, nullptr, "Set alarm to", 't', Qt::NoFocus, {40, 75, 100, 20}},
+        {nullptr, &PopupSound, nullptr, 0, Qt::ClickFocus, {145, 116, 195, 20}},
+        {&Label2, nullptr, "Alarm sound is", 's', Qt::NoFocus, {40, 115, 100, 20}},
+        {&Label5, nullptr, "Snooze for", 'n', Qt::NoFocus, {40, 155, 100, 20}},
+        {&LabelSnMin, nullptr, "minutes.", 0, Qt::NoFocus, {200, 155, 60, 20}},
+        {nullptr, &PopupSnooze, nullptr, 0, Qt::StrongFocus, {145, 156, 50, 20}},
     };
     for (const Control& c : controls) {
-        QWidget* control =
-            c.label != nullptr
-                ? static_cast<QWidget*>(*c.label = windowparts::label(GroupBox1, QString::fromUtf8(c.text)))
-                : (*c.popup = popup(GroupBox1, c.focus));
+        QWidget* control;
+        if (c.label != nullptr) {
+            auto* label = new MnemonicLabel(GroupBox1, QLatin1Char(c.letter));
+            windowparts::dress(label);
+            *c.label = label;
+            control = label;
+        } else {
+            control = *c.popup = popup(GroupBox1, c.focus);
+        }
         place(control, content, c.at.x(), c.at.y(), c.at.width(), c.at.height());
     }
+    // Each pop-up is named for what it sets and labelled by the words around
+    // it; a buddy gives its label's access letter the pop-up's focus. The
+    // texts are set after the buddies, which hide the access marks.
+    accessible::namePopup(PopupHour, QStringLiteral("Alarm hour"));
+    accessible::namePopup(PopupMinute, QStringLiteral("Alarm minute"));
+    accessible::namePopup(PopupSound, QStringLiteral("Alarm sound"));
+    accessible::namePopup(PopupSnooze, QStringLiteral("Snooze length in minutes"));
+    const std::pair<MnemonicLabel*, QComboBox*> buddies[] = {{Label1, PopupHour},       {Label4, PopupHour},
+                                                             {LabelAlMin, PopupMinute}, {Label2, PopupSound},
+                                                             {Label5, PopupSnooze},     {LabelSnMin, PopupSnooze}};
+    for (const auto& [label, buddy] : buddies)
+        label->setBuddy(buddy);
+    for (const Control& c : controls)
+        if (c.label != nullptr)
+            (*c.label)->setText(QString::fromUtf8(c.text));
 
     LabelVersion = windowparts::label(content, QStringLiteral("(version)"), QColor(0, 150, 255));
     LabelVersion->setAlignment(Qt::AlignCenter);
@@ -173,6 +199,9 @@ void WindowAlarmClock::layoutStep() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(QStringLiteral("Alarmclock ©"));
     layout->activate();
+    accessible::exposeAs(this, QAccessible::Window);
+    setAccessibleDescription(QStringLiteral("Change alarm settings"));
+    showFocusFrames(this);
 }
 
 void WindowAlarmClock::detachMenuBar() {
@@ -193,8 +222,8 @@ void WindowAlarmClock::Event_Open() {
             top = app.wat;
             left = app.wal;
         } else {
-            top = windowparts::centred(screen.height(), contentHeight);
-            left = windowparts::centred(screen.width(), contentWidth);
+            top = windowparts::centred(screen.height(), content->height());
+            left = windowparts::centred(screen.width(), content->width());
         }
         if (top < topFloor)
             top = topFloor;
@@ -226,7 +255,7 @@ void WindowAlarmClock::captionRule(bool sameAsStored) {
 
 // Emptying a pop-up reports a change to no row at all; the rules wait for a row.
 
-void WindowAlarmClock::numberRule(QComboBox* popup, QLabel* unitLabel, qint64 stored) {
+void WindowAlarmClock::numberRule(QComboBox* popup, MnemonicLabel* unitLabel, qint64 stored) {
     if (popup->currentIndex() < 0)
         return;
     if (unitLabel != nullptr)

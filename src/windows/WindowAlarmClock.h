@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/MnemonicLabel.h"
 #include "windows/OneWindow.h"
 
 #include <QString>
@@ -39,15 +40,15 @@ public:
     QLabel* LabelHeader;
     QFrame* Line1;
     QGroupBox* GroupBox1;
-    QLabel* LabelAlMin;
-    QLabel* Label4;
+    MnemonicLabel* LabelAlMin;
+    MnemonicLabel* Label4;
     QComboBox* PopupMinute;
     QComboBox* PopupHour;
-    QLabel* Label1;
+    MnemonicLabel* Label1;
     QComboBox* PopupSound;
-    QLabel* Label2;
-    QLabel* Label5;
-    QLabel* LabelSnMin;
+    MnemonicLabel* Label2;
+    MnemonicLabel* Label5;
+    MnemonicLabel* LabelSnMin;
     QComboBox* PopupSnooze;
     QLabel* LabelVersion;
     QPushButton* PushSaveStart;
@@ -78,7 +79,7 @@ public:
     QMenu* FileMenu() const;
     QAction* FileQuit() const;
 
-    // Size of the content area.
+    // Size of the content area, in design units.
     static constexpr int contentWidth = 380;
     static constexpr int contentHeight = 300;
 
@@ -102,7 +103,7 @@ private:
     void captionRule(bool sameAsStored);
     // The rule of a pop-up of numbers: its unit label, when it has one, says
     // "minute." or "minutes.", and the caption compares it with `stored`.
-    void numberRule(QComboBox* popup, QLabel* unitLabel, qint64 stored);
+    void numberRule(QComboBox* popup, MnemonicLabel* unitLabel, qint64 stored);
     void detachMenuBar();
     template <typename T> T* menuItem(const char* name) const;
     // Where the content area lies on the screen, and its size.

@@ -4,18 +4,23 @@
 // (QT_QPA_PLATFORM=offscreen), so that the places come from the code that
 // lays them out rather than from numbers copied into a script.
 //
-//   widget_positions settings|dialog
+//   widget_positions settings|dialog|about [POINTS [check]]
 //
 // Prints "window WIDTH HEIGHT", the size of the window's client area, then
 // "NAME X Y WIDTH HEIGHT" for each named control, relative to the top-left
-// corner of that area. Status 2 for a usage error, 1 when the window did not
-// open.
+// corner of that area. With POINTS, the application's font has that size, as
+// the user's desktop font would give it. With "check", prints instead, for
+// each control that shows a text, "NAME fits|CLIPPED NEEDED_W NEEDED_H
+// ROOM_W ROOM_H": the text's extent and the room the control draws it in,
+// and ends with status 3 when a text is clipped. Status 2 for a usage error,
+// 1 when the window did not open.
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "statusmenu/MenuEntries.h"
 #include "support/Fakes.h"
 #include "windows/LineBreakLabel.h"
+#include "windows/WindowAbout.h"
 #include "windows/WindowAlarmClock.h"
 
 #include <QApplication>
@@ -24,9 +29,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +54,62 @@ void print(const QWidget& window, const Named& controls) {
     }
 }
 
+// The room a control draws its text in, and the extent of the text (for a
+// pop-up, of its widest row); an empty extent for a control without text.
+std::pair<QSize, QRect> textAndRoom(const QWidget* control) {
+    const QFontMetrics metrics = control->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        QString text = label->text();
+        // An access mark takes no room; "&&" shows one ampersand.
+        if (label->buddy() != nullptr)
+            text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                .remove(QLatin1Char('&'))
+                .replace(QChar(1), QLatin1Char('&'));
+        if (text.isEmpty())
+            return {};
+        const QRect room = label->contentsRect();
+        const QRect needed = metrics.boundingRect(
+            QRect(0, 0, label->wordWrap() ? room.width() : std::numeric_limits<int>::max() / 2,
+                  std::numeric_limits<int>::max() / 2),
+            int(label->alignment() & ~Qt::AlignVertical_Mask) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0), text);
+        return {needed.size(), room};
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return {metrics.size(Qt::TextShowMnemonic, button->text()), room};
+    }
+    if (const auto* popup = qobject_cast<const QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(popup);
+        option.currentText = popup->currentText();
+        const QRect room =
+            popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup);
+        QSize widest;
+        for (int row = 0; row < popup->count(); ++row)
+            widest = widest.expandedTo(metrics.size(0, popup->itemText(row)));
+        return {widest, room};
+    }
+    return {};
+}
+
+// Prints whether each control's text fits the room it is drawn in; false when one does not.
+bool check(const Named& controls) {
+    bool all = true;
+    for (const auto& [name, control] : controls) {
+        const auto [needed, room] = textAndRoom(control);
+        if (needed.isEmpty() || !control->isVisible())
+            continue;
+        const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
+        all = all && fits;
+        std::printf("%s %s %d %d %d %d\n", name, fits ? "fits" : "CLIPPED", needed.width(), needed.height(),
+                    room.width(), room.height());
+    }
+    return all;
+}
+
 Named settingsControls(const WindowAlarmClock& w) {
     return {TW_CONTROL(w, content),      TW_CONTROL(w, LabelCopyright), TW_CONTROL(w, LabelHeader),
             TW_CONTROL(w, Line1),        TW_CONTROL(w, GroupBox1),      TW_CONTROL(w, LabelAlMin),
@@ -59,16 +124,35 @@ Named dialogControls(const WindowDialog& d) {
             TW_CONTROL(d, LabelNoSound)};
 }
 
+Named aboutControls(const WindowAbout& w) {
+    return {TW_CONTROL(w, Label1), TW_CONTROL(w, LabelFeedback), TW_CONTROL(w, GroupBox1), TW_CONTROL(w, Canvas1)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool settings = argc == 2 && std::strcmp(argv[1], "settings") == 0;
-    const bool dialog = argc == 2 && std::strcmp(argv[1], "dialog") == 0;
-    if (!settings && !dialog) {
-        std::fprintf(stderr, "usage: widget_positions settings|dialog\n");
+    const bool settings = argc >= 2 && std::strcmp(argv[1], "settings") == 0;
+    const bool dialog = argc >= 2 && std::strcmp(argv[1], "dialog") == 0;
+    const bool about = argc >= 2 && std::strcmp(argv[1], "about") == 0;
+    const double points = argc >= 3 ? std::atof(argv[2]) : 0;
+    const bool checking = argc == 4 && std::strcmp(argv[3], "check") == 0;
+    if ((!settings && !dialog && !about) || argc > 4 || (argc >= 3 && points <= 0) || (argc == 4 && !checking)) {
+        std::fprintf(stderr, "usage: widget_positions settings|dialog|about [POINTS [check]]\n");
         return 2;
     }
     QApplication qapp(argc, argv);
+    if (points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    bool clipped = false;
+    const auto report = [&](const QWidget& window, const Named& controls) {
+        if (checking)
+            clipped = !check(controls);
+        else
+            print(window, controls);
+    };
     FakePlatform platform(QDateTime(QDate(2024, 3, 5), QTime(7, 9)));
     int status = 1;
     {
@@ -78,14 +162,20 @@ int main(int argc, char** argv) {
         if (settings) {
             runEntry("widget_positions%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); });
             if (const WindowAlarmClock* window = WindowAlarmClock::ifOpen()) {
-                print(*window, settingsControls(*window));
+                report(*window, settingsControls(*window));
+                status = 0;
+            }
+        } else if (about) {
+            runEntry("widget_positions%void()", [&app] { app.App4MenuHandle(menucommand::about); });
+            if (const WindowAbout* window = WindowAbout::ifOpen()) {
+                report(*window, aboutControls(*window));
                 status = 0;
             }
         } else {
             // A ring with a snooze length and without sound: every control shows.
-            runEntry("widget_positions%void()", [&app, &status] {
+            runEntry("widget_positions%void()", [&] {
                 const WindowDialog& ringing = WindowDialog::showRing(app, 5, false);
-                print(ringing, dialogControls(ringing));
+                report(ringing, dialogControls(ringing));
                 status = 0;
             });
         }
@@ -96,5 +186,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "widget_positions: the program reported an error\n");
         status = 1;
     }
-    return status;
+    return status == 0 && clipped ? 3 : status;
 }

@@ -76,7 +76,10 @@ public:
     platform::StatusImagePtr image() const override { return shown; }
     void setEnabled(bool enabled) override { isEnabled = enabled; }
     bool enabled() const override { return isEnabled; }
-    void setToolTip(const QString& text) override { toolTip = text; }
+    void setToolTip(const QString& title, const QString& description) override {
+        toolTip = title;
+        toolTipDescription = description;
+    }
     void setHighlightMode(bool on) override { highlight = on; }
     void setMenu(QMenu* newMenu) override { menu = newMenu; }
     void close() override {
@@ -90,6 +93,7 @@ public:
     int imageSets = 0;
     bool isEnabled = false;
     QString toolTip;
+    QString toolTipDescription;
     bool highlight = false;
     QMenu* menu = nullptr;
     bool closed = false;

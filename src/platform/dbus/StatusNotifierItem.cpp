@@ -115,10 +115,11 @@ IconPixmapList StatusNotifierItem::iconPixmap() const {
     return *pixmaps;
 }
 
-void StatusNotifierItem::setToolTip(const QString& text) {
-    if (text == toolTipText)
+void StatusNotifierItem::setToolTip(const QString& text, const QString& description) {
+    if (text == toolTipText && description == toolTipDescription)
         return;
     toolTipText = text;
+    toolTipDescription = description;
     Q_EMIT NewToolTip();
 }
 

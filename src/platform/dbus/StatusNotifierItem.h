@@ -60,7 +60,7 @@ public:
     QString serviceName() const { return service; }
 
     void setPicture(const QImage& picture);
-    void setToolTip(const QString& text);
+    void setToolTip(const QString& title, const QString& description = QString());
     void setMenu(QMenu* menu);
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
@@ -71,7 +71,7 @@ public:
     QString noName() const { return {}; }
     IconPixmapList iconPixmap() const;
     IconPixmapList noPixmap() const { return {}; }
-    ItemToolTip toolTip() const { return {QString(), {}, toolTipText, QString()}; }
+    ItemToolTip toolTip() const { return {QString(), {}, toolTipText, toolTipDescription}; }
     bool itemIsMenu() const { return true; }
     QDBusObjectPath menuPath() const;
 
@@ -98,6 +98,7 @@ private:
     QString itemId;
     QString itemTitle;
     QString toolTipText;
+    QString toolTipDescription;
     QString service;
     QImage picture;
     qint64 pictureKey = 0;

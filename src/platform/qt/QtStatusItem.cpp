@@ -133,11 +133,12 @@ void QtStatusItem::setImage(StatusImagePtr image) {
         update();
 }
 
-void QtStatusItem::setToolTip(const QString& text) {
-    toolTip = text;
-    item.setToolTip(text);
+void QtStatusItem::setToolTip(const QString& title, const QString& description) {
+    // An XEmbed tool tip is one text: the description goes on a second line.
+    toolTip = description.isEmpty() ? title : title + QLatin1Char('\n') + description;
+    item.setToolTip(title, description);
     if (xembed)
-        xembed->setToolTip(text);
+        xembed->setToolTip(toolTip);
 }
 
 void QtStatusItem::setMenu(QMenu* newMenu) {

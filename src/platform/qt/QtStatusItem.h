@@ -44,7 +44,7 @@ public:
     StatusImagePtr image() const override { return shown; }
     void setEnabled(bool enabled) override { isEnabled = enabled; }
     bool enabled() const override { return isEnabled; }
-    void setToolTip(const QString& text) override;
+    void setToolTip(const QString& title, const QString& description = QString()) override;
     // Trays draw the item highlighted while its menu is open by themselves.
     void setHighlightMode(bool) override {}
     void setMenu(QMenu* menu) override;
