@@ -186,6 +186,29 @@ public:
     Handlers handlers;
 };
 
+// Records the notice of a missed alarm as the user would see it.
+class FakeMissedNotice : public platform::MissedNotice {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+    };
+    void show(const QString& summary, const QString& body) override { shown.push_back({summary, body}); }
+    std::vector<Shown> shown; // every notice, in order
+};
+
+// A wake from sleep, announced when a test says so.
+class FakeSleepWatch : public platform::SleepWatch {
+public:
+    void setWoken(std::function<void()> newWoken) override { woken = std::move(newWoken); }
+    // The computer wakes up, as logind tells it.
+    void wake() const {
+        if (woken)
+            woken();
+    }
+    std::function<void()> woken;
+};
+
 // Every fake, on one simulated time source, with a temporary home folder whose
 // preferences folder lies two levels below it, as on the real system.
 struct FakePlatform {
@@ -205,4 +228,6 @@ struct FakePlatform {
     FakeAudio audio;
     FakeEnvironment environment;
     FakeRingNotice ringNotice;
+    FakeMissedNotice missedNotice;
+    FakeSleepWatch sleepWatch;
 };
