@@ -31,8 +31,10 @@ e2e_record_start
 e2e_start_armed "2024-03-05 07:27:00" "2024-03-05 07:30:00" "$speed"
 kill -STOP "$e2e_pid"
 e2e_log "stopped the program at about $(e2e_fake_text "$(e2e_now_ms)")"
-(($(e2e_now_ms) < $(e2e_real_ms_of "2024-03-05 07:30:00") - 500)) ||
+(($(e2e_now_ms) < $(e2e_real_ms_of "2024-03-05 07:30:00") - 500)) || {
+    kill -CONT "$e2e_pid"
     e2e_fail "the program was stopped too late, after its alarm time (a slow start?)"
+}
 # Six minutes after the alarm time: one more than a late ring may be.
 e2e_sleep_until "$(e2e_real_ms_of "2024-03-05 07:36:00")"
 kill -CONT "$e2e_pid"
