@@ -126,6 +126,16 @@ TEST_F(MissedAlarm, ASnoozedAlarmIsNamedToTheSecond) {
     EXPECT_EQ(entryTitle(1), QStringLiteral("Missed at 07:30:12"));
 }
 
+TEST_F(MissedAlarm, ASoundReadiedForTheAlarmSecondIsDropped) {
+    armAtSeven(*this);
+    runUntil(QTime(7, 29, 58));
+    ASSERT_EQ(audio.prepared.size(), 1u);
+    const int before = audio.cancellations;
+    time.stall(10 * minute);
+    EXPECT_EQ(missedNotice.shown.size(), 1u);
+    EXPECT_EQ(audio.cancellations, before + 1);
+}
+
 TEST_F(MissedAlarm, TheStatusLineStaysUntilTheNextArmWhichRingsAsUsual) {
     armAtSeven(*this);
     runUntil(QTime(7, 20));

@@ -1,4 +1,5 @@
 #include "alarm/AlarmCrossing.h"
+#include "alarm/SoundCatalogue.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
@@ -42,6 +43,8 @@ void App::alarmMissed() {
     // As after a ring: the alarm timer stops, and the entry switches it on again.
     if (timeralarm)
         timeralarm->stop();
+    // A sound readied just before the alarm second is not wanted any more; a ring going on plays on.
+    sounds().cancelPreparation();
     setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
     // The icon of a ring nobody answered; a ring still going on keeps its own.
     if (WindowDialog::ifOpen() == nullptr)

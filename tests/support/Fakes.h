@@ -122,7 +122,7 @@ public:
     bool beep() override;
     void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
     // Nothing asks a recorded cue but the test itself.
-    void cancelPreparation() override {}
+    void cancelPreparation() override { ++cancellations; }
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }
@@ -142,6 +142,7 @@ public:
     std::vector<qint64> startedAtMs;
     int stops = 0;
     std::vector<platform::PlayCue> prepared; // every preparation, in order
+    int cancellations = 0;                   // every cancelPreparation()
     bool outputAvailable = true;
     std::function<void(bool)> outputChanged;
 };
