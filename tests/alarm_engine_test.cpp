@@ -84,8 +84,8 @@ TEST_F(AlarmCheck, ElapsedTitleShowsTheAlarmTime) {
 }
 
 // A tick that misses the alarm second still rings, as long as it comes less
-// than five minutes after it; an alarm time already past when the alarm is
-// switched on does not ring.
+// than five minutes after it; later, the alarm is missed: told, and off. An
+// alarm time already past when the alarm is switched on does not ring.
 TEST(AlarmCheckCases, LateTicksRingWithinFiveMinutes) {
     struct Case {
         const char* name;
@@ -93,13 +93,14 @@ TEST(AlarmCheckCases, LateTicksRingWithinFiveMinutes) {
         qint64 busyFrom; // ms after 07:29:59.900, the program is busy for busyMs
         qint64 busyMs;
         bool rings;
+        bool missed;
     };
     const Case cases[] = {
-        {"tick at 07:29:59.9 then 07:30:01.0", QTime(7, 29), 0, 1100, true},
-        {"busy for 4 min 59 s across the alarm", QTime(7, 29), 0, 299000, true},
-        {"busy for 5 min across the alarm", QTime(7, 29), 0, 300200, false},
-        {"switched on after the alarm time", QTime(7, 30, 0, 500), 0, 0, false},
-        {"switched on exactly at the alarm second", QTime(7, 30), 0, 0, false},
+        {"tick at 07:29:59.9 then 07:30:01.0", QTime(7, 29), 0, 1100, true, false},
+        {"busy for 4 min 59 s across the alarm", QTime(7, 29), 0, 299000, true, false},
+        {"busy for 5 min across the alarm", QTime(7, 29), 0, 300200, false, true},
+        {"switched on after the alarm time", QTime(7, 30, 0, 500), 0, 0, false, false},
+        {"switched on exactly at the alarm second", QTime(7, 30), 0, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +113,15 @@ TEST(AlarmCheckCases, LateTicksRingWithinFiveMinutes) {
         }
         f.time.advance(1500);
         EXPECT_EQ(f.audio.isPlaying(), c.rings);
-        if (!c.rings) {
+        EXPECT_EQ(f.missedNotice.shown.size(), c.missed ? 1u : 0u);
+        if (!c.rings && !c.missed) {
             // Still armed: the alarm rings a day later.
             EXPECT_TRUE(f.app->timeralarm->enabled());
             f.runUntil(QTime(7, 30, 0, 500));
             EXPECT_TRUE(f.audio.isPlaying());
         }
-        EXPECT_EQ(f.audio.started.size(), 1);
+        EXPECT_EQ(f.audio.started.size(), c.missed ? 0 : 1);
+        EXPECT_EQ(f.app->timeralarm->enabled(), false);
     }
 }
 

@@ -1,7 +1,8 @@
 // The alarm when time jumps: daylight saving, the user setting the clock, and
 // suspend. The rule everywhere: an arming rings once, when the clock reaches
 // or passes the alarm time, if that was less than five minutes ago; never
-// early, and never twice for one arming.
+// early, and never twice for one arming. An alarm time that went by longer
+// ago while the computer slept is missed: told, not rung (missed_alarm_test).
 #include "support/AlarmFixture.h"
 
 #include <cstdlib>
@@ -54,10 +55,13 @@ QDateTime local(const char* text) {
 std::function<void(AlarmScene&)> runTo(const char* when) {
     return [when](AlarmScene& s) { s.time.advanceTo(local(when)); };
 }
-// The user sets the clock, or the computer sleeps: the wall clock jumps while
-// the timers' monotonic clock stands still.
+// The user sets the clock: the wall clock jumps alone.
 std::function<void(AlarmScene&)> jump(qint64 ms) {
     return [ms](AlarmScene& s) { s.time.stepWall(ms); };
+}
+// The computer sleeps: the wall clock jumps while the timers' monotonic clock stands still.
+std::function<void(AlarmScene&)> asleep(qint64 ms) {
+    return [ms](AlarmScene& s) { s.time.suspend(ms); };
 }
 std::function<void(AlarmScene&)> steps(std::vector<std::function<void(AlarmScene&)>> all) {
     return [all](AlarmScene& s) {
@@ -151,14 +155,26 @@ const Jump jumps[] = {
      "Europe/Berlin",
      QTime(7, 30),
      "2024-06-03T07:00:00",
-     steps({runTo("2024-06-03T07:28:30"), jump(3 * minute), runTo("2024-06-03T08:00:00")}),
+     steps({runTo("2024-06-03T07:28:30"), asleep(3 * minute), runTo("2024-06-03T08:00:00")}),
      {"2024-06-03T05:31:30Z"}},
-    {"8-hour suspend across the alarm: no ring that day",
+    {"8-hour suspend across the alarm: missed, and off like an alarm that rang",
+     "Europe/Berlin",
+     QTime(7, 30),
+     "2024-06-02T23:00:00",
+     steps({runTo("2024-06-03T01:00:00"), asleep(8 * hour), runTo("2024-06-04T08:00:00")}),
+     {}},
+    {"clock set forward by hand 8 hours past the alarm: rings the next day",
      "Europe/Berlin",
      QTime(7, 30),
      "2024-06-02T23:00:00",
      steps({runTo("2024-06-03T01:00:00"), jump(8 * hour), runTo("2024-06-04T08:00:00")}),
      {"2024-06-04T05:30:00Z"}},
+    {"asleep across the spring-forward night, alarm in the skipped hour: missed",
+     "Europe/Berlin",
+     QTime(2, 30),
+     "2024-03-30T23:00:00",
+     steps({runTo("2024-03-31T00:30:00"), asleep(4 * hour), runTo("2024-04-01T05:00:00")}),
+     {}},
 };
 
 TEST(TimeJumps, AlarmRingsOnceWhenTheClockCrossesItAndNeverEarly) {

@@ -21,25 +21,21 @@ bool occursIn(qint64 from, qint64 to, qint64 alarmMsOfDay) {
 
 } // namespace
 
-bool alarmTimeCrossed(const ClockReading& previous, const ClockReading& now, qint64 hour, qint64 minute,
-                      qint64 second) {
+bool alarmTimeBetween(const ClockReading& from, const ClockReading& to, qint64 hour, qint64 minute, qint64 second) {
     const qint64 alarm = ((hour * 60 + minute) * 60 + second) * 1000;
-    const qint64 nowMs = now.utcMs;
-    if (previous.utcMs >= nowMs)
+    const qint64 toMs = to.utcMs;
+    const qint64 fromMs = from.utcMs;
+    if (fromMs >= toMs)
         return false;
-    // Only a tick long overdue looks back from a moment it has no reading of.
-    const ClockReading start =
-        previous.utcMs >= nowMs - latestRingMs ? previous : ClockReading::at(nowMs - latestRingMs);
-    const qint64 from = start.utcMs;
-    const qint64 fromOffset = start.offsetMs;
-    const qint64 nowOffset = now.offsetMs;
-    if (fromOffset == nowOffset)
-        return occursIn(from + fromOffset, nowMs + nowOffset, alarm);
+    const qint64 fromOffset = from.offsetMs;
+    const qint64 toOffset = to.offsetMs;
+    if (fromOffset == toOffset)
+        return occursIn(fromMs + fromOffset, toMs + toOffset, alarm);
 
     // The offset changed in between (daylight saving): find the first instant
     // with the new offset and look at the readings on either side of it.
-    qint64 before = from;
-    qint64 after = nowMs;
+    qint64 before = fromMs;
+    qint64 after = toMs;
     while (after - before > 1) {
         const qint64 middle = before + (after - before) / 2;
         if (offsetMs(middle) == fromOffset)
@@ -48,8 +44,19 @@ bool alarmTimeCrossed(const ClockReading& previous, const ClockReading& now, qin
             after = middle;
     }
     const qint64 lastOld = before + fromOffset;
-    const qint64 firstNew = after + nowOffset;
-    return occursIn(from + fromOffset, lastOld, alarm) ||
+    const qint64 firstNew = after + toOffset;
+    return occursIn(fromMs + fromOffset, lastOld, alarm) ||
            occursIn(lastOld, firstNew, alarm) || // readings skipped when the clock goes forward
-           occursIn(firstNew - 1, nowMs + nowOffset, alarm);
+           occursIn(firstNew - 1, toMs + toOffset, alarm);
+}
+
+bool alarmTimeCrossed(const ClockReading& previous, const ClockReading& now, qint64 hour, qint64 minute,
+                      qint64 second) {
+    const qint64 nowMs = now.utcMs;
+    if (previous.utcMs >= nowMs)
+        return false;
+    // Only a tick long overdue looks back from a moment it has no reading of.
+    const ClockReading start =
+        previous.utcMs >= nowMs - latestRingMs ? previous : ClockReading::at(nowMs - latestRingMs);
+    return alarmTimeBetween(start, now, hour, minute, second);
 }

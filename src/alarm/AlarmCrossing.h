@@ -16,3 +16,7 @@ inline constexpr qint64 latestRingMs = ringTimeOutMs;
 // tick skipped while busy or a short suspend still rings; a time the clock
 // skips when it goes forward for daylight saving rings at the jump.
 bool alarmTimeCrossed(const ClockReading& previous, const ClockReading& now, qint64 hour, qint64 minute, qint64 second);
+
+// Whether the local clock showed the alarm time, or jumped over it, after the
+// reading `from` and at or before the reading `to`, however far apart.
+bool alarmTimeBetween(const ClockReading& from, const ClockReading& to, qint64 hour, qint64 minute, qint64 second);

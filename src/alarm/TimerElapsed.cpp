@@ -8,12 +8,15 @@
 
 #include <QMenu>
 
+#include <utility>
+
 void App::enableAlarmTimer(Timer1& timer) {
     timer.setPeriod(alarmTickMs);
     timer.setRepeating(true);
     timer.setEnabled(true);
     // An alarm time the clock has already passed does not ring now.
     alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
+    alarmCheckedSinceBootMs = plat.clock->sinceBootMs();
 }
 
 void App::App5TimerElapsed() {
@@ -21,9 +24,11 @@ void App::App5TimerElapsed() {
     // The tick's one conversion to local time; what follows works from this reading.
     const ClockReading now = ClockReading::at(plat.clock->nowMs());
     const bool reached = alarmTimeCrossed(alarmCheckedUpTo, now, pHour, pMinute, pSecond);
-    alarmCheckedUpTo = now;
+    const ClockReading previous = std::exchange(alarmCheckedUpTo, now);
 
     if (!reached) {
+        if (checkMissedAlarm(previous, now))
+            return;
         prepareRing(now);
         App1Darkmode();
         if (sm)

@@ -43,6 +43,8 @@ App::~App() {
         about->close();
     if (plat.ringNotice != nullptr)
         plat.ringNotice->setHandlers({});
+    if (plat.sleepWatch != nullptr)
+        plat.sleepWatch->setWoken({});
     current = nullptr;
 }
 

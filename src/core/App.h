@@ -110,6 +110,12 @@ public:
     void prepareRing(const ClockReading& now); // alarm/RingPrepare.cpp: readies the sound for a coming ring
     void showRingNotice();                     // alarm/RingNotification.cpp: the ring's desktop notification
     void withdrawRingNotice();                 // alarm/RingNotification.cpp: takes the notification away
+    // alarm/MissedAlarm.cpp: whether the alarm time went by, too long ago to
+    // ring, while the program could not run between the two readings; if so,
+    // switches the alarm off and tells the user
+    bool checkMissedAlarm(const ClockReading& previous, const ClockReading& now);
+    void alarmMissed();    // alarm/MissedAlarm.cpp: the alarm off, the status line and the notice
+    void wokenFromSleep(); // alarm/MissedAlarm.cpp: the computer woke up: checks the alarm at once
 
     // The windows
     void App3WindowFill();                           // windows/WindowFill.cpp: fills the settings window
@@ -154,6 +160,9 @@ public:
     // looked for the alarm time (the last tick's). A tick rings when the alarm
     // time fell after this moment, so a late or missed tick still rings.
     ClockReading alarmCheckedUpTo;
+    // The time since boot at that reading: beside the wall clock it tells a
+    // suspended or stopped program from a clock set forward by hand.
+    qint64 alarmCheckedSinceBootMs = 0;
 
 private:
     void settingsWindowPlaced(const QRect& content);

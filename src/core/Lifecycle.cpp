@@ -8,6 +8,8 @@ void App::Event_Open() {
     // Only now: the appearance handler puts an image on the status item.
     plat.desktop->setAppearanceChanged(
         [this] { runEntry("Application.AppearanceChanged%void()", [this] { Event_AppearanceChanged(); }); });
+    if (plat.sleepWatch != nullptr)
+        plat.sleepWatch->setWoken([this] { runEntry("Application.Woken%void()", [this] { wokenFromSleep(); }); });
 }
 
 void App::App0Init() {

@@ -4,7 +4,9 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
+#include "platform/MissedNotice.h"
 #include "platform/RingNotice.h"
+#include "platform/SleepWatch.h"
 #include "platform/StatusItem.h"
 #include "platform/Timer.h"
 
@@ -25,6 +27,8 @@ struct Platform {
     AudioOutput* audio = nullptr;
     Environment* environment = nullptr;
     RingNotice* ringNotice = nullptr;
+    MissedNotice* missedNotice = nullptr;
+    SleepWatch* sleepWatch = nullptr;
 };
 
 } // namespace platform

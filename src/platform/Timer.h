@@ -20,6 +20,11 @@ public:
     // The current instant in milliseconds since the epoch, read without the
     // conversion to local time that now() makes.
     virtual qint64 nowMs() const = 0;
+    // Milliseconds on a clock that nobody sets and that goes on while the
+    // computer sleeps (Linux's CLOCK_BOOTTIME; the timers' monotonic clock
+    // stands still then). Beside the wall clock it tells real time that
+    // passed from a clock set by hand.
+    virtual qint64 sinceBootMs() const = 0;
 };
 
 // A timer whose action runs on the user-interface thread.

@@ -126,7 +126,7 @@ public:
     bool beep() override;
     void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
     // Nothing asks a recorded cue but the test itself.
-    void cancelPreparation() override {}
+    void cancelPreparation() override { ++cancellations; }
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     bool outputOpen() const override { return playing.has_value() && outputAvailable; }
@@ -146,6 +146,7 @@ public:
     std::vector<qint64> startedAtMs;
     int stops = 0;
     std::vector<platform::PlayCue> prepared; // every preparation, in order
+    int cancellations = 0;                   // every cancelPreparation()
     bool outputAvailable = true;
     std::function<void(bool)> outputChanged;
 };
@@ -190,6 +191,29 @@ public:
     Handlers handlers;
 };
 
+// Records the notice of a missed alarm as the user would see it.
+class FakeMissedNotice : public platform::MissedNotice {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+    };
+    void show(const QString& summary, const QString& body) override { shown.push_back({summary, body}); }
+    std::vector<Shown> shown; // every notice, in order
+};
+
+// A wake from sleep, announced when a test says so.
+class FakeSleepWatch : public platform::SleepWatch {
+public:
+    void setWoken(std::function<void()> newWoken) override { woken = std::move(newWoken); }
+    // The computer wakes up, as logind tells it.
+    void wake() const {
+        if (woken)
+            woken();
+    }
+    std::function<void()> woken;
+};
+
 // Every fake, on one simulated time source, with a temporary home folder whose
 // preferences folder lies two levels below it, as on the real system.
 struct FakePlatform {
@@ -209,4 +233,6 @@ struct FakePlatform {
     FakeAudio audio;
     FakeEnvironment environment;
     FakeRingNotice ringNotice;
+    FakeMissedNotice missedNotice;
+    FakeSleepWatch sleepWatch;
 };

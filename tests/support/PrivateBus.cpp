@@ -4,17 +4,33 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QTest>
 #include <QUuid>
 
 #include <csignal>
 #include <sys/prctl.h>
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(bool startServices) {
     // A test that aborts (a sanitizer's stop) takes its bus along.
     daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    QString config = QStringLiteral("--session");
+    if (!startServices) {
+        // The session bus's rules without its service folders.
+        const QString path = folder.filePath(QStringLiteral("bus.conf"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                       .arg(folder.path())
+                       .toUtf8());
+        file.close();
+        config = QStringLiteral("--config-file=") + path;
+    }
     daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                 {config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon.waitForStarted(5000))
         return;
     while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {

@@ -5,13 +5,16 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // A session bus of the test's own (dbus-daemon), so that tray items and
 // trays meet without the desktop's bus. Each connection() is a separate
 // client, as separate processes would be.
 class PrivateBus {
 public:
-    PrivateBus();
+    // With `startServices` false the bus starts none of the services
+    // installed on the machine: a call to a name nobody owns fails at once.
+    explicit PrivateBus(bool startServices = true);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -30,6 +33,7 @@ public:
                              const QString& interface, const QString& name);
 
 private:
+    QTemporaryDir folder;
     QProcess daemon;
     QString address;
     QStringList names;

@@ -107,6 +107,7 @@ void SimulatedTime::advance(qint64 ms) {
         // A timer that fell due while the program was busy fires now, late.
         const qint64 at = std::max(due, monotonic);
         wall += at - monotonic;
+        boot += at - monotonic;
         monotonic = at;
         if (next->repeats)
             schedule(next);
@@ -120,6 +121,7 @@ void SimulatedTime::advance(qint64 ms) {
             action();
     }
     wall += target - monotonic;
+    boot += target - monotonic;
     monotonic = target;
 }
 
@@ -131,8 +133,14 @@ void SimulatedTime::stepWall(qint64 ms) {
     wall += ms;
 }
 
+void SimulatedTime::suspend(qint64 ms) {
+    wall += ms;
+    boot += ms;
+}
+
 void SimulatedTime::stall(qint64 ms) {
     wall += ms;
     monotonic += ms;
+    boot += ms;
     advance(0);
 }

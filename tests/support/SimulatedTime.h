@@ -6,8 +6,10 @@
 
 // One simulated time source for the clock and every timer: a test advances
 // time and the timers that fall due fire in order, so hours of ticks run in
-// milliseconds. Like the real platform it keeps two clocks: the wall clock,
-// which the user or a suspend may step, and the monotonic clock timers count on.
+// milliseconds. Like the real platform it keeps three clocks: the wall clock,
+// which the user or a suspend may step, the monotonic clock timers count on,
+// which stands still while the computer sleeps, and the time since boot,
+// which goes on while it sleeps and which nobody sets.
 class SimulatedTime : public platform::Clock, public platform::TimerFactory {
 public:
     // Starts the wall clock at `start` (local time, as the process's time zone reads it).
@@ -16,6 +18,7 @@ public:
 
     QDateTime now() const override;
     qint64 nowMs() const override { return wall; }
+    qint64 sinceBootMs() const override { return boot; }
     std::unique_ptr<platform::Timer> createTimer() override;
 
     qint64 wallMs() const { return wall; }
@@ -28,9 +31,11 @@ public:
     // Lets `ms` pass on both clocks while the program is busy: timers that
     // fall due meanwhile fire once, late, when it is free again.
     void stall(qint64 ms);
-    // Steps the wall clock without time passing for the timers: the user
-    // setting the clock, or a suspend (the monotonic clock stands still while suspended).
+    // Steps the wall clock alone: the user setting the clock.
     void stepWall(qint64 ms);
+    // The computer sleeps for `ms`: the wall clock and the time since boot
+    // move on, the monotonic clock stands still, so no timer fires meanwhile.
+    void suspend(qint64 ms);
 
     // Timers that exist, and those of them enabled.
     int timerCount() const { return int(timers.size()); }
@@ -51,6 +56,7 @@ private:
 
     qint64 wall;
     qint64 monotonic = 0;
+    qint64 boot = 0;
     qint64 nextOrder = 0;
     qint64 fired = 0;
     std::map<FakeTimer*, Record> timers; // enabled ones have a due time

@@ -5,8 +5,10 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtMissedNotice.h"
 #include "platform/qt/QtProcess.h"
 #include "platform/qt/QtRingNotice.h"
+#include "platform/qt/QtSleepWatch.h"
 #include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/QtUrlOpener.h"
@@ -27,6 +29,8 @@ struct QtPlatform::Parts {
     SoundOutput audio{timers, clock, createAudioDevice()};
     std::unique_ptr<Environment> environment = createEnvironment();
     QtRingNotice ringNotice;
+    QtMissedNotice missedNotice;
+    QtSleepWatch sleepWatch;
 };
 
 QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
@@ -41,6 +45,8 @@ QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
     handles.audio = &parts->audio;
     handles.environment = parts->environment.get();
     handles.ringNotice = &parts->ringNotice;
+    handles.missedNotice = &parts->missedNotice;
+    handles.sleepWatch = &parts->sleepWatch;
 }
 
 QtPlatform::~QtPlatform() = default;

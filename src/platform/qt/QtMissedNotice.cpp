@@ -1,0 +1,65 @@
+#include "platform/qt/QtMissedNotice.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMessageBox>
+#include <QVariantMap>
+
+namespace platform {
+
+QtMissedNotice::QtMissedNotice() = default;
+
+QtMissedNotice::QtMissedNotice(const QDBusConnection& bus) : bus(bus) {}
+
+QtMissedNotice::~QtMissedNotice() {
+    delete box.data();
+}
+
+void QtMissedNotice::show(const QString& summary, const QString& body) {
+    if (!bus)
+        bus = QDBusConnection::sessionBus();
+    if (!bus->isConnected()) {
+        showWindow(summary, body);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const QVariantMap hints{
+        {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}, // normal: nothing rings any more
+        {QStringLiteral("desktop-entry"), QStringLiteral("org.tockwell.Tockwell")},
+    };
+    // No buttons: there is nothing left to stop or snooze. It stays until the
+    // user has seen it (timeout 0), as the user may come back much later.
+    call << QStringLiteral("Tockwell") << shownId << QStringLiteral("org.tockwell.Tockwell") << summary << body
+         << QStringList() << hints << qint32(0);
+    auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, summary, body](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusPendingReply<uint> reply = *done;
+        if (reply.isError()) {
+            // No server, or one that failed: the user is told all the same.
+            shownId = 0;
+            showWindow(summary, body);
+            return;
+        }
+        shownId = reply.value();
+    });
+}
+
+void QtMissedNotice::showWindow(const QString& summary, const QString& body) {
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Information, QStringLiteral("Missed alarm"), QString(), QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("missedAlarmNotice"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // show() rather than exec(): the alarm timers and the next ring go on behind it.
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setText(summary);
+    box->setInformativeText(body);
+    box->show();
+    box->raise();
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+// The notice of a missed alarm and the wake from sleep as the system buses
+// carry them: QtMissedNotice against a notification server on a private bus,
+// or without one; QtSleepWatch against logind's signal on a private bus.
+#include "platform/qt/QtMissedNotice.h"
+#include "platform/qt/QtSleepWatch.h"
+#include "support/PrivateBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Qt's messages during a test, to check that nothing is printed.
+QStringList qtMessages;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtMessages << message;
+}
+
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Request {
+        uint replaces = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout = -1;
+    };
+    std::vector<Request> requests;
+
+public Q_SLOTS:
+    uint Notify(const QString&, uint replaces, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout) {
+        requests.push_back({replaces, summary, body, actions, hints, timeout});
+        return replaces != 0 ? replaces : uint(requests.size());
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
+
+TEST(MissedNoticeOnTheBus, WithAServerItIsANotificationWithoutButtonsThatStays) {
+    PrivateBus bus(false);
+    if (!bus.running())
+        GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    QDBusConnection serverBus = bus.connection();
+    NotificationServer server;
+    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    platform::QtMissedNotice notice(bus.connection());
+    notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 10000));
+    const NotificationServer::Request& first = server.requests.front();
+    EXPECT_EQ(first.summary, QStringLiteral("Missed alarm 07:30"));
+    EXPECT_EQ(first.body, QStringLiteral("Body"));
+    EXPECT_TRUE(first.actions.isEmpty());
+    EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 1);
+    EXPECT_EQ(first.timeout, 0);
+    EXPECT_EQ(first.replaces, 0u);
+
+    // A later notice replaces the one the server has numbered: one on the screen.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::size_t before = server.requests.size();
+            notice.show(QStringLiteral("Missed alarm 07:31"), QStringLiteral("Body"));
+            return QTest::qWaitFor([&] { return server.requests.size() > before; }, 5000) &&
+                   server.requests.back().replaces != 0;
+        },
+        10000));
+    EXPECT_LE(server.requests.back().replaces, server.requests.size() - 1);
+    EXPECT_EQ(notice.window(), nullptr);
+}
+
+TEST(MissedNoticeOnTheBus, WithoutAServerItIsAWindowOfItsOwnThatDoesNotBlock) {
+    PrivateBus bus(false);
+    if (!bus.running())
+        GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    platform::QtMissedNotice notice(bus.connection());
+    notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
+    // Told only once the bus has said that nobody serves notifications.
+    EXPECT_EQ(notice.window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.window() != nullptr; }, 10000));
+    QMessageBox* window = notice.window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    EXPECT_EQ(window->text(), QStringLiteral("Missed alarm 07:30"));
+    EXPECT_EQ(window->informativeText(), QStringLiteral("Body"));
+
+    notice.show(QStringLiteral("Missed alarm 07:31"), QStringLiteral("Body"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->text() == QStringLiteral("Missed alarm 07:31"); }, 10000));
+    EXPECT_EQ(notice.window(), window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(notice.window(), nullptr);
+}
+
+TEST(MissedNoticeOnTheBus, WithoutABusTheWindowComesAtOnceAndNothingIsPrinted) {
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        platform::QtMissedNotice notice(QDBusConnection(QStringLiteral("no such connection")));
+        notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
+        ASSERT_NE(notice.window(), nullptr);
+        EXPECT_EQ(notice.window()->text(), QStringLiteral("Missed alarm 07:30"));
+
+        platform::QtSleepWatch watch(QDBusConnection(QStringLiteral("no such connection")));
+        watch.setWoken([] {});
+    }
+    qInstallMessageHandler(previous);
+    // The offscreen platform's own notes about windows aside.
+    qtMessages.removeIf([](const QString& m) { return m.startsWith(QLatin1String("This plugin does not support")); });
+    EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SleepWatchOnTheBus, LogindsWakeCallsAndItsGoingToSleepDoesNot) {
+    PrivateBus bus;
+    if (!bus.running())
+        GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    QDBusConnection logind = bus.connection();
+    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+
+    platform::QtSleepWatch watch(bus.connection());
+    int wakes = 0;
+    watch.setWoken([&wakes] { ++wakes; });
+    // The match reaches the bus asynchronously: the first wake may be lost.
+    const auto prepareForSleep = [&logind](bool start) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                                         QStringLiteral("PrepareForSleep"));
+        signal << start;
+        logind.send(signal);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            prepareForSleep(false);
+            QTest::qWait(50);
+            return wakes > 0;
+        },
+        10000));
+    const int before = wakes;
+    prepareForSleep(true);
+    prepareForSleep(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes > before; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(wakes, before + 1);
+
+    // Another program's signal of the same name is not logind's.
+    QDBusConnection other = bus.connection();
+    QDBusMessage forged =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                   QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+    forged << false;
+    other.send(forged);
+    QTest::qWait(300);
+    EXPECT_EQ(wakes, before + 1);
+}
+
+} // namespace
+
+#include "missed_notice_dbus_test.moc"
