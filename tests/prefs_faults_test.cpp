@@ -135,6 +135,97 @@ TEST(PrefsWriteFaults, EveryWriteLeavesTheNewFileOrTheOldOneByteForByte) {
     }
 }
 
+// The preferences path as a link, as dotfile managers leave it: a link to a
+// file that may be written stays a link; where the file behind it may not be
+// written, or is not there to be made, the link itself is replaced by a
+// regular file, as deleting it and writing the file anew would do, and the
+// file behind it is left as it was.
+TEST(PrefsWriteFaults, ALinkStaysWhereItsFileMayBeWrittenAndIsReplacedWhereNot) {
+    constexpr auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    constexpr auto writableFolder = readOnlyFolder | QFileDevice::WriteOwner;
+    struct Case {
+        const char* name;
+        bool fileThere;                          // false: the link leads nowhere
+        QFileDevice::Permissions fileMode;       // of the file behind the link
+        QFileDevice::Permissions folderMode;     // of the folder behind the link
+        bool folderThere;                        // false: the folder behind the link is missing too
+        QFileDevice::Permissions linkFolderMode; // of the folder that holds the link
+        bool linkStays;
+    };
+    const auto writable = readOnly | QFileDevice::WriteOwner;
+    const Case cases[] = {
+        {"writable file in a writable folder: written through the link", true, writable, writableFolder, true,
+         writableFolder, true},
+        {"read-only file in a read-only folder: the link replaced", true, readOnly, readOnlyFolder, true,
+         writableFolder, false},
+        {"read-only file in a writable folder: the link replaced", true, readOnly, writableFolder, true, writableFolder,
+         false},
+        {"read-only file in a writable folder, the link in a read-only one: the file behind it replaced", true,
+         readOnly, writableFolder, true, readOnlyFolder, true},
+        {"leads to a missing file in a writable folder: the file made behind the link",
+         false,
+         {},
+         writableFolder,
+         true,
+         writableFolder,
+         true},
+        {"leads into a missing folder: the link replaced", false, {}, writableFolder, false, writableFolder, false},
+        {"leads into a read-only folder: the link replaced", false, {}, readOnlyFolder, true, writableFolder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsScene s;
+        QDir().mkpath(s.folder());
+        writeFile(s.prefsPath(), oldFile);
+        s.start();
+        ASSERT_TRUE(s.messageBox.shown.isEmpty());
+
+        const QString elsewhere = QDir(s.home.path()).filePath(QStringLiteral("kept"));
+        const QString target = QDir(elsewhere).filePath(QStringLiteral("prefs"));
+        ASSERT_TRUE(!c.folderThere || QDir().mkpath(elsewhere));
+        ASSERT_TRUE(c.fileThere ? QFile::rename(s.prefsPath(), target) : QFile::remove(s.prefsPath()));
+        ASSERT_TRUE(QFile::link(target, s.prefsPath()));
+        if (c.fileThere)
+            QFile::setPermissions(target, c.fileMode);
+        const auto mode = QFileInfo(target).permissions();
+        if (c.folderThere)
+            QFile::setPermissions(elsewhere, c.folderMode);
+        QFile::setPermissions(s.folder(), c.linkFolderMode);
+
+        asPlainUser([&] {
+            try {
+                s.app->PrefsWrite();
+            } catch (const ProcessEnded&) {
+            }
+        });
+
+        EXPECT_TRUE(s.messageBox.shown.isEmpty());
+        EXPECT_FALSE(s.ended());
+        const QByteArray now = contents(s.prefsPath());
+        EXPECT_TRUE(now.startsWith("Tockwell Prefs\n") && now.endsWith("Snooze: 5\n/*\n")) << now.constData();
+        EXPECT_EQ(QFileInfo(s.prefsPath()).isSymLink(), c.linkStays);
+        EXPECT_TRUE(QFileInfo(s.prefsPath()).isFile());
+        if (!c.linkStays && c.fileThere) {
+            EXPECT_EQ(contents(target).toStdString(), oldFile.toStdString()) << "the file behind the link is kept";
+            EXPECT_EQ(QFileInfo(s.prefsPath()).permissions(), mode) << "the new file keeps its permissions";
+        }
+        if (!c.linkStays && !c.fileThere) {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "nothing made behind the link";
+        }
+        if (c.linkStays && c.fileThere) {
+            EXPECT_EQ(QFileInfo(target).permissions(), mode);
+        }
+        EXPECT_EQ(PrefsScene::strays(s.prefsPath()), QStringList()) << "no new file is left beside the link";
+        if (c.folderThere) {
+            EXPECT_EQ(PrefsScene::strays(target), QStringList()) << "no new file is left beside its file";
+        }
+        QFile::setPermissions(s.folder(), writableFolder);
+        if (c.folderThere)
+            QFile::setPermissions(elsewhere, writableFolder);
+    }
+}
+
 TEST(PrefsWriteFaults, FirstStartOnAFullDiskLeavesNoFileAndSaysSo) {
     PrefsScene s;
     {

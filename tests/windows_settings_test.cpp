@@ -88,7 +88,7 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
         {"stored above the top bar and left of the screen", {1440, 900}, 20, -50, 45, 0},
         {"stored top 0: centred whatever the left", {1440, 900}, 0, 700, 300, 530},
         {"stored top below 0: centred", {1440, 900}, -20, 700, 300, 530},
-        {"stored beyond the right edge: kept", {1440, 900}, 100, 2000, 100, 2000},
+        {"stored beyond the right edge: pulled back onto the screen", {1440, 900}, 100, 2000, 100, 1060},
         {"screen smaller than the window", {300, 200}, 0, 0, 45, 0},
     };
     for (const Case& c : cases) {
@@ -103,6 +103,57 @@ TEST_F(SettingsWindow, OpensAtItsStoredPlaceOrCentredBelowTheTopBar) {
         EXPECT_EQ(app->wal, c.left);
         EXPECT_EQ(app->wah, 300);
         EXPECT_EQ(app->waw, 380);
+        EXPECT_TRUE(app->wAlarmClock);
+        window.close();
+    }
+}
+
+// A 1440 x 900 main screen and the screens beside it: the window (380 x 300)
+// opens wholly on the screen that holds its stored place, or on the main
+// screen when none does, and never out of reach.
+TEST_F(SettingsWindow, OpensWhollyOnTheScreenThatHoldsItsStoredPlace) {
+    start();
+    const QRect right(1440, 0, 1920, 1080);
+    const QRect left(-1920, 0, 1920, 1080);
+    const QRect above(0, -1080, 1920, 1080);
+    const QRect below(0, 900, 1440, 900);
+    struct Case {
+        const char* what;
+        QList<QRect> others;
+        qint64 wat, wal;
+        int top, left;
+    };
+    const Case cases[] = {
+        {"stored on a 4K monitor (WA01003000): off every screen, pulled onto the main one", {}, 100, 3000, 100, 1060},
+        {"off every screen below and to the right", {}, 2000, 3000, 600, 1060},
+        {"partly off the main screen's right and bottom edges", {}, 700, 1200, 600, 1060},
+        {"a screen on the left since unplugged", {}, 300, -1500, 300, 0},
+        {"negative top on no screen: centred", {}, -500, 100, 300, 530},
+        {"second monitor on the right", {right}, 200, 2000, 200, 2000},
+        {"on the right, partly off its right edge", {right}, 200, 3200, 200, 2980},
+        {"on the right, partly off its bottom edge", {right}, 1000, 2000, 780, 2000},
+        {"on the right, but below its bottom: the main screen", {right}, 1200, 2000, 600, 1060},
+        {"second monitor on the left, negative left", {left}, 300, -1500, 300, -1500},
+        {"on the left, reaching into the main screen", {left}, 300, -200, 300, -380},
+        {"second monitor above, negative top", {above}, -500, 100, -500, 100},
+        {"above, partly off its bottom edge", {above}, -100, 100, -300, 100},
+        {"above, close to its top edge: below its top bar", {above}, -1070, 100, -1035, 100},
+        {"second monitor below", {below}, 1500, 200, 1500, 200},
+        {"below, partly off its bottom edge", {below}, 1700, 200, 1500, 200},
+        {"on the main screen with others around: kept", {left, right, above}, 120, 640, 120, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.screen = QSize(1440, 900);
+        desktop.otherScreens = c.others;
+        app->wat = c.wat;
+        app->wal = c.wal;
+        app->wah = app->waw = 0;
+        WindowAlarmClock& window = open();
+        EXPECT_EQ(contentPlace(window), QPoint(c.left, c.top));
+        EXPECT_EQ(app->wat, c.top);
+        EXPECT_EQ(app->wal, c.left);
+        EXPECT_FALSE(app->SMchange->isEnabled());
         EXPECT_TRUE(app->wAlarmClock);
         window.close();
     }

@@ -166,6 +166,8 @@ public:
 
 private:
     void settingsWindowPlaced(const QRect& content);
+    // windows/WindowPosition.cpp: where a settings window of this size opens, wholly on one screen
+    QPoint settingsWindowPlace(const QSize& content) const;
 
     platform::Platform plat;
     std::unique_ptr<SoundCatalogue> soundCatalogue;

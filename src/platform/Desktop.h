@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -15,6 +17,9 @@ public:
     virtual ~Desktop() = default;
     // Size of the main screen, in the same pixels as window positions.
     virtual QSize mainScreenSize() const = 0;
+    // Where each screen lies, in the same pixels as window positions, the main
+    // screen first. Never empty: without a main screen it throws.
+    virtual QList<QRect> screens() const = 0;
     // Brings `window` in front of every other window and gives it the keyboard focus,
     // as far as the desktop allows. `activationToken` is one the desktop handed out for
     // a user's action (a click on a notification); it lets strict desktops agree.

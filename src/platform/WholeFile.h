@@ -29,6 +29,13 @@ WholeFile readRegularFile(const QString& path, qint64 limit);
 // rewritten in place, and its old bytes are put back should that fail. A file
 // that may not be written, in a folder that allows new files, is replaced all
 // the same, as deleting it and writing it anew would.
+//
+// A link to a file that may be written stays a link, and the file behind it
+// is written as above. A link to a file that may not be written, and a link
+// that leads nowhere the file can be made, are replaced by a regular file,
+// again as deleting the link and writing the file anew would; the file behind
+// such a link is left as it is (unless the link's own folder allows no new
+// file: then the file behind it is replaced in its folder, as without a link).
 QString replaceFile(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

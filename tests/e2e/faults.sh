@@ -11,7 +11,8 @@
 # settings.
 #
 # Rows: full_disk_at_quit full_disk_at_save_start full_disk_at_first_start
-# read_only_file read_only_folder link_into_read_only_folder fifo dev_zero
+# read_only_file read_only_folder link_into_read_only_folder
+# link_to_read_only_file fifo dev_zero
 # big_file no_sink sink_removed no_server server_killed server_late
 # unknown_sound relative_config_home broken_stderr frozen_instance display_lost
 . "$(dirname "$0")/lib/harness.sh"
@@ -317,6 +318,44 @@ link_into_read_only_folder)
     [ -L "$e2e_prefs" ] || e2e_fail "the link was replaced"
     expect_rewritten "$kept/prefs"
     expect_no_strays "$kept" prefs
+    ;;
+link_to_read_only_file)
+    # As dotfile managers leave it: a link to a read-only file in a read-only
+    # folder. Start writes the file and arms the alarm, the ring comes, and
+    # quitting writes again; the link has become the file.
+    e2e_begin 90
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    kept=$SESSION_DIR/kept
+    mkdir "$kept"
+    mv "$e2e_prefs" "$kept/prefs"
+    ln -s "$kept/prefs" "$e2e_prefs"
+    chmod 444 "$kept/prefs"
+    chmod 555 "$kept"
+    as_plain_user
+    e2e_start_program "2024-03-05 07:29:40"
+    e2e_wait_docked
+    expect_plain_user
+    e2e_log "picking \"Change alarm time...\" from the tray menu"
+    e2e_menu Down Return
+    e2e_wait_window '^Alarmclock ©' 5 "the settings window" >/dev/null
+    e2e_log "pressing Return (Start)"
+    xdotool key Return
+    alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+    (($(e2e_now_ms) < alarm_ms - 1000)) || e2e_fail "Start was pressed too late to see the ring (a slow start?)"
+    link_replaced() { [ -f "$e2e_prefs" ] && [ ! -L "$e2e_prefs" ]; }
+    e2e_until 5 link_replaced || e2e_fail "Start did not replace the link by the file"
+    e2e_log "Start replaced the link by a regular file"
+    e2e_wait_ring "$alarm_ms" "the ring armed by Start" >/dev/null || e2e_fail
+    stop_and_quit
+    link_replaced || e2e_fail "the preferences file is not a regular file"
+    # The window opened once, so its place is stored now too.
+    [ "$(sed -n 4p "$e2e_prefs")" = "Visits: 6" ] || e2e_fail "the preferences file was not written anew"
+    cmp -s <(sed 4,6d "$e2e_prefs") <(sed 4,6d "$e2e_dir/original") ||
+        e2e_fail "the preferences file lost settings: $(diff <(sed 4,6d "$e2e_dir/original") <(sed 4,6d "$e2e_prefs"))"
+    e2e_log "the preferences file was written anew with the same settings"
+    expect_unchanged "$kept/prefs"
+    expect_no_strays "$(dirname "$e2e_prefs")"
     ;;
 fifo | dev_zero)
     e2e_begin 60

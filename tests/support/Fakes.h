@@ -47,6 +47,7 @@ public:
 class FakeDesktop : public platform::Desktop {
 public:
     QSize mainScreenSize() const override { return screen; }
+    QList<QRect> screens() const override { return QList<QRect>{QRect(QPoint(0, 0), screen)} + otherScreens; }
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override {
         window->show();
         activated = window;
@@ -55,7 +56,8 @@ public:
     void setQuitOnLastWindowClosed(bool quit) override { quitOnLastWindowClosed = quit; }
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 
-    QSize screen{1440, 900};
+    QSize screen{1440, 900}; // the main screen, its top-left corner at 0, 0
+    QList<QRect> otherScreens;
     QWidget* activated = nullptr;
     QString token; // the activation token of the last activation
     std::optional<bool> quitOnLastWindowClosed;

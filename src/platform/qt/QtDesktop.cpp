@@ -21,6 +21,18 @@ QSize QtDesktop::mainScreenSize() const {
     return screen->geometry().size();
 }
 
+QList<QRect> QtDesktop::screens() const {
+    const QScreen* main = QGuiApplication::primaryScreen();
+    if (main == nullptr)
+        throw NilObjectError(QStringLiteral("there is no main screen"));
+    QList<QRect> areas{main->geometry()};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != main)
+            areas.append(screen->geometry());
+    }
+    return areas;
+}
+
 void QtDesktop::activateWindow(QWidget* window, const QString& activationToken) {
     window->show();
     window->raise();

@@ -11,6 +11,7 @@ class QtDesktop : public QObject, public Desktop {
 public:
     QtDesktop();
     QSize mainScreenSize() const override;
+    QList<QRect> screens() const override;
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override;
     void setQuitOnLastWindowClosed(bool quit) override;
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }

@@ -50,11 +50,10 @@ bool writeInPlace(const QString& target, const QByteArray& bytes) {
     return written && file.error() == QFileDevice::NoError;
 }
 
-// A file that may not be written is replaced through a new file beside it,
-// renamed over it: the folder decides whether that may be done, as it decides
-// whether the file may be deleted.
-QString replaceUnwritableFile(const QFileInfo& old, const QByteArray& bytes) {
-    const QString target = old.canonicalFilePath();
+// Puts `bytes` at `target` through a new file beside it, renamed over it: the
+// folder decides whether that may be done, as it decides whether the old file
+// (or link) there may be deleted. The new file gets `permissions`.
+QString replaceThroughNewFile(const QString& target, QFileDevice::Permissions permissions, const QByteArray& bytes) {
     QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return temp.errorString();
@@ -66,12 +65,28 @@ QString replaceUnwritableFile(const QFileInfo& old, const QByteArray& bytes) {
     temp.close();
     if (temp.error() != QFileDevice::NoError)
         return temp.errorString();
-    // As the save file does for the files it replaces: the new file keeps the old one's permissions.
-    temp.setPermissions(old.permissions());
+    temp.setPermissions(permissions);
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return errnoText(errno);
     temp.setAutoRemove(false);
     return {};
+}
+
+// A file that may not be written is replaced all the same. Through a link,
+// the link itself is replaced by a regular file, as deleting the link and
+// writing the file anew would do, and the file behind it (often one of a set
+// kept read-only on purpose, in a folder that refuses new files) is left as
+// it is. Only where the link's own folder refuses the new file is the file
+// behind it replaced instead, in its folder.
+QString replaceUnwritableFile(const QFileInfo& old, const QByteArray& bytes) {
+    // As the save file does for the files it replaces: the new file keeps the old one's permissions.
+    const QFileDevice::Permissions permissions = old.permissions();
+    if (!old.isSymLink())
+        return replaceThroughNewFile(old.canonicalFilePath(), permissions, bytes);
+    const QString failure = replaceThroughNewFile(old.absoluteFilePath(), permissions, bytes);
+    if (failure.isEmpty() || replaceThroughNewFile(old.canonicalFilePath(), permissions, bytes).isEmpty())
+        return {};
+    return failure;
 }
 
 } // namespace
@@ -140,8 +155,14 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
     // one is seen by the save file itself: buffered, a write that fails only
     // when commit() flushes it is not noticed, and commit() renames the
     // empty new file over the old one (Qt 6.4).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A link that leads nowhere the file can be made (into a missing
+        // folder, or one that refuses new files) holds nothing to keep: it
+        // goes, and the file is written anew in its place.
+        if (old.isSymLink() && !old.exists() && ::unlink(QFile::encodeName(path).constData()) == 0)
+            return replaceFile(path, bytes);
         return file.errorString();
+    }
     QString failure;
     const qint64 written = file.write(bytes);
     if (written != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
