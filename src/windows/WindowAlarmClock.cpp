@@ -29,7 +29,6 @@ namespace {
 
 // The least top the window opens at: below the desktop's top bar, with the
 // title bar still in reach.
-constexpr qint64 topFloor = 45;
 
 QComboBox* popup(QWidget* parent, Qt::FocusPolicy focus) {
     auto* popup = new QComboBox(parent);
@@ -215,26 +214,11 @@ void WindowAlarmClock::detachMenuBar() {
 
 void WindowAlarmClock::Event_Open() {
     runEntry(TW_NAME(WindowAlarmClock, Event_Open, "%void()"), [this] {
-        const QSize screen = app.platform().desktop->mainScreenSize();
-        qint64 top;
-        qint64 left;
-        if (app.wat > 0) {
-            top = app.wat;
-            left = app.wal;
-        } else {
-            top = windowparts::centred(screen.height(), content->height());
-            left = windowparts::centred(screen.width(), content->width());
-        }
-        if (top < topFloor)
-            top = topFloor;
-        // Only the left edge is kept on the screen; a window beyond the right
-        // or bottom edge opens there.
-        if (left < 0)
-            left = 0;
-        // Top and left are the content area's, below the menu bar where the
-        // menu bar sits inside the window; the top-level geometry is the
-        // client area without the frame.
-        setGeometry(QRect(QPoint(int(left), int(top)) - content->pos(), size()));
+        // Wholly on the screen that holds the stored place, or centred on the
+        // main screen the first time; the place is the content area's, below
+        // the menu bar where the menu bar sits inside the window.
+        const QPoint place = app.settingsWindowPlace(content->size());
+        setGeometry(QRect(place - content->pos(), size()));
         app.settingsWindowOpened(contentRect());
     });
 }

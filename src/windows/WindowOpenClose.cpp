@@ -7,16 +7,7 @@
 // A window opened from the status menu disables its own entry while it is open.
 
 void App::settingsWindowOpened(const QRect& content) {
-    // The window's own first placement knows only the main screen; its place
-    // is settled here, wholly on the screen that holds the stored point, so
-    // that it never opens out of reach with its menu entry disabled.
-    QRect placed = content;
-    if (WindowAlarmClock* window = WindowAlarmClock::ifOpen()) {
-        placed.moveTopLeft(settingsWindowPlace(content.size()));
-        if (placed != content)
-            window->setGeometry(window->geometry().translated(placed.topLeft() - content.topLeft()));
-    }
-    settingsWindowPlaced(placed);
+    settingsWindowPlaced(content);
     App3WindowFill();
     if (SMchange)
         SMchange->setEnabled(false);
