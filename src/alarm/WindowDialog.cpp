@@ -26,14 +26,12 @@ constexpr int stopBesideSnoozeLeft = 215;
 constexpr int stopAloneLeft = (dialogWidth - buttonWidth) / 2;
 } // namespace
 
-WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audible) {
+WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes) {
     if (!openDialog) {
         openDialog = new WindowDialog(app);
         openDialog->show();
     }
     openDialog->offerSnooze(snoozeMinutes);
-    // The ring is shown even when it cannot be heard; the output keeps trying.
-    openDialog->setAudible(audible);
     return *openDialog;
 }
 
@@ -61,8 +59,24 @@ void WindowDialog::offerSnooze(qint64 minutes) {
     }
 }
 
-void WindowDialog::setAudible(bool audible) {
-    LabelNoSound->setVisible(!audible);
+void WindowDialog::setOutputState(platform::OutputState state) {
+    // The ring is shown even when it cannot be heard; the output keeps trying.
+    switch (state) {
+    case platform::OutputState::NoOutput:
+        LabelNoSound->setText(QStringLiteral("No sound output is available."));
+        break;
+    case platform::OutputState::Muted:
+        LabelNoSound->setText(QStringLiteral("The sound output is muted."));
+        break;
+    case platform::OutputState::Suspended:
+        LabelNoSound->setText(QStringLiteral("The sound output is suspended."));
+        break;
+    case platform::OutputState::Opening:
+    case platform::OutputState::Playing:
+        LabelNoSound->hide();
+        return;
+    }
+    LabelNoSound->show();
 }
 
 WindowDialog* WindowDialog::ifOpen() {
