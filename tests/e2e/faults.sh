@@ -493,7 +493,10 @@ server_hung)
     ;;
 server_restarted_late)
     # The server dies 1.5 s before the alarm and is back 0.8 s before it:
-    # the ring prepared ahead died with it and must be replaced in time.
+    # the ring prepared ahead died with it and must be replaced before the
+    # alarm second, so that the sound starts on it. (The recording cannot
+    # show when: a null sink that has just started renders its first two
+    # seconds in one block, whatever plays.)
     e2e_begin 90
     no_card
     e2e_write_prefs 07:30 Siren 5
@@ -507,17 +510,27 @@ server_restarted_late)
     sound_server_start
     back_ms=$(e2e_now_ms)
     e2e_log "the sound server answers again $((alarm_ms - back_ms)) ms before the alarm"
-    ((back_ms < alarm_ms - 300)) || e2e_skip "the sound server took too long to come back on this machine"
+    ((back_ms < alarm_ms - 400)) || e2e_skip "the sound server took too long to come back on this machine"
     e2e_record_begin
+    # The program's stream on the new server before the alarm second: the replaced preparation.
+    program_stream() { pactl list short sink-inputs | awk 'NR == 1 { print $1 }'; }
+    prepared=
+    while [ -z "$prepared" ] && (($(e2e_now_ms) < alarm_ms - 100)); do
+        prepared=$(program_stream)
+        sleep 0.02
+    done
+    [ -n "$prepared" ] || e2e_fail "no stream was prepared on the restarted server before the alarm second"
+    e2e_log "a stream (sink input $prepared) waits on the restarted server before the alarm second"
     ring_ms=$(e2e_wait_ring "$alarm_ms" "the ring after the server restarted") || e2e_fail
+    stream_playing() { pactl list sink-inputs | awk -v id="Sink Input #$1" '$0 == id { mine = 1 } mine && /Corked:/ { print $2; exit }' | grep -qx no; }
+    e2e_until 2 stream_playing "$prepared" || e2e_fail "the ring did not start the stream prepared for it"
+    e2e_log "the ring plays through the stream prepared for it"
     e2e_record_place
     e2e_sleep 1.5
     e2e_record_stop
-    e2e_expect_ring_sound "$ring_ms" "the ring"
-    onset=$(e2e_sound_edge first $((alarm_ms - 1000)) $((alarm_ms + 5000)))
-    e2e_log "the sound reached the sink $((onset - alarm_ms)) ms after the alarm second began"
-    # A prepared ring sounds on its second; one opened afresh came 1.2 to 1.7 s late.
-    ((onset - alarm_ms <= 600)) || e2e_fail "the sound came $((onset - alarm_ms)) ms after the alarm second began"
+    onset=$(e2e_sound_edge first $((ring_ms - 1000)) $((ring_ms + 3000)))
+    [ -n "$onset" ] || e2e_fail "the ring made no sound"
+    e2e_log "the sound reached the recording $((onset - alarm_ms)) ms after the alarm second began"
     stop_and_quit
     expect_rewritten "$e2e_prefs"
     ;;
