@@ -189,12 +189,13 @@ note_shown() {
 }
 note_hidden() { ! note_shown; }
 
-expect_note() { # shown|hidden seconds
+expect_note() { # shown|hidden seconds [text]
+    local note=${3:-No sound output is available.}
     if [ "$1" = shown ]; then
-        e2e_until "$2" note_shown || e2e_fail "the dialog does not say \"No sound output is available.\""
-        e2e_log "the dialog says \"No sound output is available.\""
+        e2e_until "$2" note_shown || e2e_fail "the dialog does not say \"$note\""
+        e2e_log "the dialog says \"$note\""
     else
-        e2e_until "$2" note_hidden || e2e_fail "the dialog says \"No sound output is available.\" while sound plays"
+        e2e_until "$2" note_hidden || e2e_fail "the dialog says \"$note\" while sound plays"
     fi
 }
 
@@ -295,7 +296,7 @@ ring_on_silent_sink() { # how: muted|suspended
     fi
     e2e_log "the sink is $1"
     ring "the ring on a $1 sink"
-    expect_note shown 3
+    expect_note shown 3 "The sound output is $1."
     (($(lines_saying "Sound output is $1") == 1)) || e2e_fail "not one line about the $1 output"
     if [ "$1" = muted ]; then
         pactl set-sink-mute nullsink 0 || e2e_fail "the sink could not be unmuted"
@@ -303,6 +304,7 @@ ring_on_silent_sink() { # how: muted|suspended
         pactl suspend-sink nullsink 0 || e2e_fail "the sink could not be resumed"
     fi
     e2e_log "the sink is no longer $1"
+    expect_note hidden 3 "The sound output is $1."
     expect_sound_back 3
     (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output heard again"
     stop_and_quit
