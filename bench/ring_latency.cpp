@@ -21,13 +21,13 @@ namespace {
 // Records when the sound is started, by the real clock.
 class TimedAudio : public FakeAudio {
 public:
-    bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override {
+    void play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override {
         startedAt.push_back(QDateTime::currentMSecsSinceEpoch());
-        return FakeAudio::play(std::move(clip), loop);
+        FakeAudio::play(std::move(clip), loop);
     }
-    bool beep() override {
+    void beep() override {
         startedAt.push_back(QDateTime::currentMSecsSinceEpoch());
-        return FakeAudio::beep();
+        FakeAudio::beep();
     }
     std::vector<qint64> startedAt;
 };

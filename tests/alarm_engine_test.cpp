@@ -401,19 +401,57 @@ TEST_F(Sounds, StopEndsWhatPlaysEvenAfterTheSoundWasChanged) {
     EXPECT_FALSE(audio.isPlaying());
 }
 
-TEST_F(Sounds, WithoutSoundOutputTheDialogSaysSoUntilOneOpens) {
-    audio.outputAvailable = false;
+// The dialog says why a ring is not heard, for as long as it is so, and
+// nothing while the output is still opening.
+TEST(SoundsCases, DialogSaysWhyTheRingIsNotHeardUntilItIs) {
+    struct Case {
+        platform::OutputState state;
+        const char* note; // null: none shown
+    };
+    const Case cases[] = {
+        {platform::OutputState::NoOutput, "No sound output is available."},
+        {platform::OutputState::Muted, "The sound output is muted."},
+        {platform::OutputState::Suspended, "The sound output is suspended."},
+        {platform::OutputState::Opening, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        AlarmScene f;
+        f.audio.output = c.state;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+        f.pickEntry2();
+        f.runUntil(QTime(7, 30, 1));
+        ASSERT_NE(f.dialog(), nullptr);
+        QLabel* note = f.dialog()->LabelNoSound;
+        EXPECT_EQ(note->isVisible(), c.note != nullptr);
+        if (c.note) {
+            EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+        }
+        EXPECT_EQ(f.iconName(), QStringLiteral("wx"));
+        EXPECT_TRUE(f.app->timerext->enabled());
+        f.audio.setOutput(platform::OutputState::Playing);
+        EXPECT_FALSE(note->isVisible());
+        f.audio.setOutput(platform::OutputState::Muted);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("The sound output is muted."));
+        EXPECT_FALSE(f.ended());
+    }
+}
+
+// Whatever the sound does (a server that never answers, a terminal that
+// cannot be written to), the user sees the ring first: the sound is started
+// only once the dialog, the icon and the status line show it.
+TEST_F(Sounds, RingIsShownBeforeItsSoundIsStarted) {
+    bool shownFirst = false;
+    audio.onStart = [&] {
+        shownFirst = dialog() != nullptr && dialog()->isVisible() && iconName() == QStringLiteral("wx") &&
+                     entryTitle(1).startsWith(QStringLiteral("Elapsed at "));
+    };
     startWith(QTime(7, 29, 55), QTime(7, 30), 5);
     pickEntry2();
     runUntil(QTime(7, 30, 1));
-    ASSERT_NE(dialog(), nullptr);
-    EXPECT_TRUE(dialog()->LabelNoSound->isVisible());
-    EXPECT_EQ(dialog()->LabelNoSound->text(), QStringLiteral("No sound output is available."));
-    EXPECT_EQ(iconName(), QStringLiteral("wx"));
-    EXPECT_TRUE(app->timerext->enabled());
-    audio.setOutputAvailable(true);
-    EXPECT_FALSE(dialog()->LabelNoSound->isVisible());
-    EXPECT_FALSE(ended());
+    ASSERT_EQ(audio.started.size(), 1);
+    EXPECT_TRUE(shownFirst);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,11 @@
 #include <cstdio>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+using platform::OutputState;
 using platform::sound::Playback;
 
 namespace {
@@ -143,10 +148,40 @@ public:
     }
 
     void stopServer() {
+        if (hung >= 0) {
+            ::close(hung);
+            hung = -1;
+            QFile::remove(socket());
+        }
         if (server.state() == QProcess::NotRunning)
             return;
         server.kill();
         server.waitForFinished(3000);
+    }
+
+    // A server that takes connections and never answers: a socket that
+    // listens where the server's would, and nobody reads it.
+    bool startHungServer() {
+        QDir(dir.path()).mkdir(QStringLiteral("pulse"));
+        hung = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = socket().toUtf8();
+        if (hung < 0 || std::size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        return ::bind(hung, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(hung, 64) == 0;
+    }
+
+    // A pactl command against the server; false when it failed.
+    bool pactl(const QStringList& arguments, QByteArray* output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral("pactl"), arguments);
+        const bool ran = process.waitForFinished(2000) && process.exitCode() == 0;
+        if (output)
+            *output = process.readAllStandardOutput();
+        return ran;
     }
 
     // Records the sink's monitor as 16-bit mono; false when no sample came within the timeout.
@@ -199,15 +234,6 @@ private:
     QString socket() const { return dir.filePath(QStringLiteral("pulse/native")); }
 
     static constexpr const char* sinkModule = "module-null-sink sink_name=nullsink rate=22050";
-
-    bool pactl(const QStringList& arguments, QByteArray* output = nullptr) {
-        QProcess process;
-        process.start(QStringLiteral("pactl"), arguments);
-        const bool ran = process.waitForFinished(2000) && process.exitCode() == 0;
-        if (output)
-            *output = process.readAllStandardOutput();
-        return ran;
-    }
     bool answers() { return pactl({"info"}); }
     bool sinkIsUp() {
         QByteArray sinks;
@@ -218,6 +244,7 @@ private:
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
     QProcess server;
     QProcess recorder;
+    int hung = -1;
 };
 
 class RealSound : public ::testing::Test {
@@ -227,7 +254,7 @@ protected:
             GTEST_SKIP() << "PulseAudio (pulseaudio, pactl, parec) is not installed";
         pulse.emplace();
         audio.emplace(timers, clock, platform::createAudioDevice());
-        audio->setOutputChanged([this](bool open) { changes.push_back(open); });
+        audio->setOutputChanged([this](OutputState state) { changes.push_back(state); });
     }
 
     void TearDown() override {
@@ -239,7 +266,12 @@ protected:
     platform::QtClock clock;
     std::optional<PrivatePulse> pulse;
     std::optional<platform::SoundOutput> audio;
-    std::vector<bool> changes;
+    std::vector<OutputState> changes;
+
+    bool outputIs(OutputState state) const { return audio->outputState() == state; }
+    bool waitForOutput(OutputState state, int timeoutMs) {
+        return waitFor([&] { return outputIs(state); }, timeoutMs);
+    }
 };
 
 // Loud 10 ms slices of the recording from sample `from` on.
@@ -261,9 +293,9 @@ TEST_F(RealSound, LoopSoundsWithoutGapsUntilStoppedAndTheAlertPlaysOnce) {
     const qsizetype playedAt = pulse->samples();
     QElapsedTimer sincePlay;
     sincePlay.start();
-    ASSERT_TRUE(audio->play(alert, true));
+    audio->play(alert, true);
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2000));
     const qint64 openMs = sincePlay.elapsed();
-    EXPECT_TRUE(audio->outputOpen());
 
     const qsizetype soundAt = pulse->waitForSound(playedAt, 4000);
     ASSERT_GE(soundAt, 0) << "the recording stayed silent";
@@ -274,7 +306,7 @@ TEST_F(RealSound, LoopSoundsWithoutGapsUntilStoppedAndTheAlertPlaysOnce) {
     // A gap at the wrap-around would recur at each of the five; a busy machine may drop a slice or two.
     EXPECT_GE(loudSlices(*pulse, loopFrom, loopFrom + recordRate), 90) << "of 100 slices in a second of five rounds";
     EXPECT_TRUE(audio->isPlaying());
-    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(changes, std::vector<OutputState>{OutputState::Playing});
 
     audio->stop();
     EXPECT_FALSE(audio->isPlaying());
@@ -285,7 +317,7 @@ TEST_F(RealSound, LoopSoundsWithoutGapsUntilStoppedAndTheAlertPlaysOnce) {
 
     // Once, then the play ends by itself.
     const qsizetype beepAt = pulse->samples();
-    ASSERT_TRUE(audio->beep());
+    audio->beep();
     ASSERT_TRUE(waitFor([&] { return !audio->isPlaying(); }, 3000));
     const qsizetype endedAt = pulse->samples();
     ASSERT_TRUE(waitFor([&] { return pulse->samples() >= endedAt + recordRate * 3 / 10; }, 3000));
@@ -304,18 +336,19 @@ TEST_F(RealSound, RingFindsAServerThatStartsLateAndOneThatRestarts) {
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
     QElapsedTimer failing;
     failing.start();
-    EXPECT_FALSE(audio->play(alarm, true));
+    audio->play(alarm, true);
     const qint64 failMs = failing.elapsed();
     EXPECT_TRUE(audio->isPlaying());
-    EXPECT_FALSE(audio->outputOpen());
+    EXPECT_TRUE(waitForOutput(OutputState::NoOutput, 1000));
+    changes.clear();
 
     if (!pulse->startServer())
         GTEST_SKIP() << "the private PulseAudio server did not start";
     QElapsedTimer finding;
     finding.start();
-    ASSERT_TRUE(waitFor([&] { return audio->outputOpen(); }, 2500)) << "the retry did not find the server";
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2500)) << "the retry did not find the server";
     const qint64 findMs = finding.elapsed();
-    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_EQ(changes, std::vector<OutputState>{OutputState::Playing});
     ASSERT_TRUE(pulse->startRecording());
     EXPECT_GE(pulse->waitForSound(0, 4000), 0) << "open, but the recording stayed silent";
 
@@ -323,11 +356,11 @@ TEST_F(RealSound, RingFindsAServerThatStartsLateAndOneThatRestarts) {
     pulse->stopRecording();
     pulse->stopServer();
     ASSERT_TRUE(waitFor([&] { return changes.size() == 2; }, 1500)) << "the lost server went unnoticed";
-    EXPECT_FALSE(changes.back());
+    EXPECT_EQ(changes.back(), OutputState::NoOutput);
     EXPECT_TRUE(audio->isPlaying());
     ASSERT_TRUE(pulse->startServer()) << "the private PulseAudio server did not start again";
-    ASSERT_TRUE(waitFor([&] { return audio->outputOpen(); }, 2500)) << "the retry did not find the new server";
-    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2500)) << "the retry did not find the new server";
+    EXPECT_EQ(changes, (std::vector<OutputState>{OutputState::Playing, OutputState::NoOutput, OutputState::Playing}));
     ASSERT_TRUE(pulse->startRecording());
     EXPECT_GE(pulse->waitForSound(0, 4000), 0) << "open again, but the recording stayed silent";
 
@@ -362,13 +395,13 @@ TEST_F(RealSound, RingSurvivesOutputDevicesComingAndGoing) {
         GTEST_SKIP() << "the private PulseAudio server did not start";
     const OutputLog log;
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
-    EXPECT_FALSE(audio->play(alarm, true));
+    audio->play(alarm, true);
     QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500)); // two retries
     EXPECT_TRUE(audio->isPlaying());
-    EXPECT_FALSE(audio->outputOpen());
+    EXPECT_TRUE(outputIs(OutputState::NoOutput));
 
     ASSERT_TRUE(pulse->loadSink());
-    ASSERT_TRUE(waitFor([&] { return audio->outputOpen(); }, 2500)) << "the retry did not find the new sink";
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2500)) << "the retry did not find the new sink";
     ASSERT_TRUE(pulse->startRecording());
     EXPECT_GE(pulse->waitForSound(0, 4000), 0) << "open, but the recording stayed silent";
 
@@ -376,19 +409,19 @@ TEST_F(RealSound, RingSurvivesOutputDevicesComingAndGoing) {
     ASSERT_TRUE(pulse->setDefaultSink(QStringLiteral("other")));
     ASSERT_TRUE(pulse->unloadModuleOf(QStringLiteral("other")));
     QTest::qWait(500);
-    EXPECT_TRUE(audio->outputOpen()) << "a change elsewhere on the server ended the play";
+    EXPECT_TRUE(outputIs(OutputState::Playing)) << "a change elsewhere on the server ended the play";
     const qsizetype afterChanges = pulse->samples();
     EXPECT_GE(pulse->waitForSound(afterChanges, 2000), 0) << "silent after the other sink came and went";
 
     pulse->stopRecording();
     ASSERT_TRUE(pulse->unloadSink());
-    ASSERT_TRUE(waitFor([&] { return changes.size() == 2; }, 2500)) << "the lost sink went unnoticed";
+    ASSERT_TRUE(waitFor([&] { return changes.size() == 3; }, 2500)) << "the lost sink went unnoticed";
     QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500));
     EXPECT_TRUE(audio->isPlaying());
-    EXPECT_FALSE(audio->outputOpen());
+    EXPECT_TRUE(outputIs(OutputState::NoOutput));
     audio->stop();
 
-    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(changes, (std::vector<OutputState>{OutputState::NoOutput, OutputState::Playing, OutputState::NoOutput}));
     // One line as the output goes, one as it comes back: not one for every retry.
     EXPECT_EQ(OutputLog::lines(), (QStringList{"No sound output: the sound server has no output device",
                                                "Sound output is back, through pulseaudio",
@@ -413,12 +446,112 @@ TEST_F(RealSound, PreparedRingIsSilentUntilItsMomentThenSounds) {
 
     ASSERT_TRUE(waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= dueMs + 5; }, 1000));
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(audio->play(alarm, true)); // the ringing tick, a few milliseconds after the second
+    audio->play(alarm, true); // the ringing tick, a few milliseconds after the second
     EXPECT_FALSE(audio->prepared());
-    EXPECT_TRUE(audio->outputOpen());
+    EXPECT_TRUE(outputIs(OutputState::Playing));
     EXPECT_GE(pulse->waitForSound(beforeMoment, 3000), 0) << "the recording stayed silent";
     EXPECT_TRUE(changes.empty());
     audio->stop();
+}
+
+// The longest the user-interface thread went without running its event loop
+// while `during` ran there and for `ms` afterwards.
+template <typename Action> qint64 longestStall(int ms, Action during) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    beat.start(5);
+    during();
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+    QTest::qWait(ms);
+    return longest;
+}
+
+// A server that takes the connection and never answers (hung, or stopped in
+// a debugger): the ring must neither wait for it nor freeze the program
+// while it tries again and again; it says there is no sound.
+TEST_F(RealSound, HungServerNeverHoldsUpTheUserInterface) {
+    ASSERT_TRUE(pulse->startHungServer());
+    const OutputLog log;
+    const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
+    // Long enough for a preparation's early opens and the ring's retries.
+    const qint64 stall = longestStall(4000, [&] {
+        audio->prepare({alarm, true, QDateTime::currentMSecsSinceEpoch() + 1000, [] { return true; }});
+        QTest::qWait(1000);
+        audio->play(alarm, true);
+    });
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_TRUE(outputIs(OutputState::NoOutput));
+    EXPECT_EQ(changes, std::vector<OutputState>{OutputState::NoOutput});
+    // Generous for a loaded machine; waiting for the server took 500 ms at a time.
+    EXPECT_LT(stall, 200) << "the user-interface thread stood still";
+    EXPECT_EQ(OutputLog::lines(),
+              QStringList{QStringLiteral("No sound output: the sound server did not answer within 500 ms")});
+    audio->stop();
+    std::printf("[ sound ] longest stall of the user-interface thread against a hung server: %lld ms\n",
+                qlonglong(stall));
+}
+
+// A server that dies after the ring was prepared and is back before its
+// moment: the prepared output died with it, and is replaced in time.
+TEST_F(RealSound, PreparedRingSurvivesAServerRestartedJustBeforeItsMoment) {
+    if (!pulse->startServer())
+        GTEST_SKIP() << "the private PulseAudio server did not start";
+    const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
+    const qint64 dueMs = QDateTime::currentMSecsSinceEpoch() + 3000;
+    audio->prepare({alarm, true, dueMs, [] { return true; }});
+    QTest::qWait(500);
+    pulse->stopServer();
+    QTest::qWait(700);
+    ASSERT_TRUE(pulse->startServer()) << "the private PulseAudio server did not start again";
+    ASSERT_TRUE(pulse->startRecording());
+    ASSERT_TRUE(waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= dueMs + 5; }, 3000))
+        << "the server took too long to come back";
+    audio->play(alarm, true);
+    EXPECT_TRUE(outputIs(OutputState::Playing)) << "the ring found its prepared output dead";
+    const qsizetype soundAt = pulse->waitForSound(0, 3000);
+    ASSERT_GE(soundAt, 0) << "the recording stayed silent";
+    audio->stop();
+}
+
+// A muted or suspended sink plays the stream in silence: the output says so,
+// and says when it is heard again.
+TEST_F(RealSound, MutedOrSuspendedSinkIsReportedAndSoIsItsReturn) {
+    if (!pulse->startServer())
+        GTEST_SKIP() << "the private PulseAudio server did not start";
+    const OutputLog log;
+    const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
+    ASSERT_TRUE(pulse->pactl({"set-sink-mute", "nullsink", "1"}));
+    audio->play(alarm, true);
+    ASSERT_TRUE(waitForOutput(OutputState::Muted, 2000));
+    ASSERT_TRUE(pulse->pactl({"set-sink-mute", "nullsink", "0"}));
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2000));
+    ASSERT_TRUE(pulse->pactl({"suspend-sink", "nullsink", "1"}));
+    ASSERT_TRUE(waitForOutput(OutputState::Suspended, 2000));
+    ASSERT_TRUE(pulse->pactl({"suspend-sink", "nullsink", "0"}));
+    ASSERT_TRUE(waitForOutput(OutputState::Playing, 2000));
+    audio->stop();
+
+    // A new ring on a sink suspended beforehand.
+    ASSERT_TRUE(pulse->pactl({"suspend-sink", "nullsink", "1"}));
+    changes.clear();
+    audio->play(alarm, true);
+    ASSERT_TRUE(waitForOutput(OutputState::Suspended, 2000));
+    EXPECT_EQ(changes, std::vector<OutputState>{OutputState::Suspended}) << "said it played first";
+    audio->stop();
+    EXPECT_EQ(
+        OutputLog::lines(),
+        (QStringList{"Sound output is muted: the ring is not heard", "Sound output is back, through pulseaudio",
+                     "Sound output is suspended: the ring is not heard", "Sound output is back, through pulseaudio",
+                     "Sound output is suspended: the ring is not heard"}));
 }
 
 } // namespace

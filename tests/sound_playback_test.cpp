@@ -14,6 +14,7 @@
 #include <numeric>
 #include <optional>
 
+using platform::OutputState;
 using platform::sound::PcmClip;
 using platform::sound::Playback;
 using platform::sound::Voice;
@@ -84,8 +85,12 @@ struct DeviceLine {
     bool failOpen = false;    // no output can be opened now
     bool pausedFails = false; // an output opened ahead turns out not to work when started
     bool serverUp = true;     // false: the open output stops, as when its server dies
+    bool answering = true;    // false: the server takes the connection and never answers
+    bool muted = false;       // the device plays on a muted sink
+    bool suspended = false;   // the device plays on a suspended sink
     bool held = false;        // open or opening, to be closed
     bool open = false;        // started and sounding
+    bool failed = false;      // the output held failed
     int opens = 0;
     int pausedOpens = 0;
     int closes = 0;
@@ -96,40 +101,53 @@ struct DeviceLine {
 class FakeDevice : public platform::sound::AudioDevice {
 public:
     explicit FakeDevice(DeviceLine& line) : line(line) {}
-    bool open(Voice& voice) override {
+    void open(Voice& voice) override {
         EXPECT_FALSE(line.held) << "opened twice";
         ++line.opens;
-        if (line.failOpen)
-            return false;
-        line.held = line.open = true;
+        line.held = true;
+        line.failed = line.failOpen;
+        if (line.failed)
+            return;
+        line.open = true;
         line.serverUp = true;
         line.voice = &voice;
-        return true;
     }
     void openPaused(Voice& voice) override {
         EXPECT_FALSE(line.held) << "opened twice";
         ++line.pausedOpens;
         line.held = true;
+        line.failed = line.failOpen;
+        line.serverUp = true;
         line.voice = &voice;
     }
     void startAt(qint64 dueMs) override {
         line.startAt = dueMs;
-        line.open = !line.pausedFails;
+        start();
     }
-    bool start() override {
+    void start() override {
         if (line.pausedFails) {
-            line.held = line.open = false;
+            line.failed = true;
+            line.open = false;
             line.voice = nullptr;
-            return false;
+            return;
         }
         line.open = true;
-        return true;
     }
-    bool running() const override { return line.open && line.serverUp; }
+    platform::OutputState state() override {
+        if (!line.held)
+            return platform::OutputState::Opening;
+        if (line.failed || !line.serverUp)
+            return platform::OutputState::NoOutput;
+        if (!line.answering)
+            return platform::OutputState::Opening;
+        if (line.muted)
+            return platform::OutputState::Muted;
+        return line.suspended ? platform::OutputState::Suspended : platform::OutputState::Playing;
+    }
     void close() override {
         EXPECT_TRUE(line.held) << "closed while not open";
         ++line.closes;
-        line.held = line.open = false;
+        line.held = line.open = line.failed = false;
         line.voice = nullptr;
     }
     QString failure() const override { return QStringLiteral("no server"); }
@@ -144,7 +162,7 @@ protected:
     static constexpr qint64 retryMs = Playback::pollMs * Playback::retryPolls;
 
     SoundPlaybackTest() {
-        playback.setOutputChanged([this](bool open) { changes.push_back(open); });
+        playback.setOutputChanged([this](OutputState state) { changes.push_back(state); });
     }
 
     std::vector<qint16> pull(std::size_t count) {
@@ -155,15 +173,21 @@ protected:
     SimulatedTime time{QDateTime(QDate(2024, 3, 1), QTime(6, 59, 57))};
     DeviceLine line;
     Playback playback{time, time, std::make_unique<FakeDevice>(line)};
-    std::vector<bool> changes;
+    std::vector<OutputState> changes;
     std::shared_ptr<const PcmClip> clip = countingClip(100);
+
+    bool outputIs(OutputState state) const { return playback.outputState() == state; }
 };
+
+constexpr OutputState playing = OutputState::Playing;
+constexpr OutputState noOutput = OutputState::NoOutput;
 
 TEST_F(SoundPlaybackTest, FailedOpenIsRetriedEveryIntervalUntilAServerTurnsUp) {
     line.failOpen = true;
-    EXPECT_FALSE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(noOutput));
     EXPECT_TRUE(playback.isPlaying());
-    EXPECT_FALSE(playback.outputOpen());
+    EXPECT_FALSE(outputIs(playing));
     EXPECT_EQ(line.opens, 1);
 
     time.advance(retryMs - 1);
@@ -177,20 +201,20 @@ TEST_F(SoundPlaybackTest, FailedOpenIsRetriedEveryIntervalUntilAServerTurnsUp) {
 
     line.failOpen = false;
     time.advance(retryMs);
-    EXPECT_TRUE(playback.outputOpen());
-    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_TRUE(outputIs(playing));
+    EXPECT_EQ(changes, std::vector<OutputState>{playing});
     EXPECT_EQ(pull(3), (std::vector<qint16>{1, 2, 3}));
 }
 
 TEST_F(SoundPlaybackTest, LostDeviceIsClosedAndTheLoopReopensFromTheStart) {
-    ASSERT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    ASSERT_TRUE(outputIs(playing));
     pull(250); // somewhere in the third round of the loop
     line.serverUp = false;
-    EXPECT_FALSE(playback.outputOpen());
-
     time.advance(Playback::pollMs);
     EXPECT_EQ(line.closes, 1);
-    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_TRUE(outputIs(noOutput));
+    EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
 
     // The server is not back at the first retry, then is at the next.
     line.failOpen = true;
@@ -199,13 +223,14 @@ TEST_F(SoundPlaybackTest, LostDeviceIsClosedAndTheLoopReopensFromTheStart) {
     line.failOpen = false;
     time.advance(retryMs);
     EXPECT_EQ(line.opens, 3);
-    EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(changes, (std::vector<OutputState>{noOutput, playing}));
     EXPECT_EQ(pull(3), (std::vector<qint16>{1, 2, 3}));
     EXPECT_TRUE(playback.isPlaying());
 }
 
 TEST_F(SoundPlaybackTest, SinglePlayEndsOnceItsTailHasPlayed) {
-    ASSERT_TRUE(playback.play(clip, false));
+    playback.play(clip, false);
+    ASSERT_TRUE(outputIs(playing));
     pull(100 + Voice::tailMs / 2);
     time.advance(Playback::pollMs);
     EXPECT_TRUE(playback.isPlaying());
@@ -214,7 +239,7 @@ TEST_F(SoundPlaybackTest, SinglePlayEndsOnceItsTailHasPlayed) {
     pull(Voice::tailMs);
     time.advance(Playback::pollMs);
     EXPECT_FALSE(playback.isPlaying());
-    EXPECT_FALSE(playback.outputOpen());
+    EXPECT_FALSE(outputIs(playing));
     EXPECT_EQ(line.closes, 1);
     EXPECT_EQ(time.enabledTimerCount(), 0);
     EXPECT_TRUE(changes.empty()) << "the end of a play is not an output change";
@@ -222,7 +247,8 @@ TEST_F(SoundPlaybackTest, SinglePlayEndsOnceItsTailHasPlayed) {
 
 TEST_F(SoundPlaybackTest, SinglePlayThatNeverFindsADeviceIsGivenUp) {
     line.failOpen = true;
-    EXPECT_FALSE(playback.play(clip, false));
+    playback.play(clip, false);
+    EXPECT_TRUE(outputIs(noOutput));
     time.advance(Playback::pollMs * (Playback::singlePlayPatiencePolls - 1));
     EXPECT_TRUE(playback.isPlaying());
     time.advance(Playback::pollMs);
@@ -241,13 +267,14 @@ TEST_F(SoundPlaybackTest, StopReleasesEverythingOnceAndIsIdempotent) {
     playback.stop();
     EXPECT_EQ(line.closes, 0);
 
-    ASSERT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    ASSERT_TRUE(outputIs(playing));
     playback.stop();
     playback.stop();
     EXPECT_EQ(line.opens, 1);
     EXPECT_EQ(line.closes, 1);
     EXPECT_FALSE(playback.isPlaying());
-    EXPECT_FALSE(playback.outputOpen());
+    EXPECT_FALSE(outputIs(playing));
     EXPECT_EQ(time.enabledTimerCount(), 0);
 
     // A stopped play stays stopped while the server comes and goes.
@@ -257,16 +284,19 @@ TEST_F(SoundPlaybackTest, StopReleasesEverythingOnceAndIsIdempotent) {
 
     // A play that was retrying stops retrying.
     line.failOpen = true;
-    EXPECT_FALSE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(noOutput));
     playback.stop();
     time.advance(60 * 1000);
     EXPECT_EQ(line.opens, 2);
 }
 
 TEST_F(SoundPlaybackTest, NewPlayReplacesTheOldOneOnAFreshDevice) {
-    ASSERT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    ASSERT_TRUE(outputIs(playing));
     pull(50);
-    ASSERT_TRUE(playback.play(countingClip(3), false));
+    playback.play(countingClip(3), false);
+    ASSERT_TRUE(outputIs(playing));
     EXPECT_EQ(line.closes, 1);
     EXPECT_EQ(line.opens, 2);
     EXPECT_EQ(pull(5), (std::vector<qint16>{1, 2, 3, 0, 0}));
@@ -274,28 +304,92 @@ TEST_F(SoundPlaybackTest, NewPlayReplacesTheOldOneOnAFreshDevice) {
 }
 
 TEST_F(SoundPlaybackTest, CallbackMayStopThePlayAndDestroyingThePlaybackClosesTheDevice) {
-    playback.setOutputChanged([this](bool open) {
-        changes.push_back(open);
+    playback.setOutputChanged([this](OutputState state) {
+        changes.push_back(state);
         playback.stop();
     });
-    ASSERT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    ASSERT_TRUE(outputIs(playing));
     line.serverUp = false;
     time.advance(10 * 1000);
-    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_EQ(line.opens, 1);
 
     DeviceLine other;
     {
         Playback scoped(time, time, std::make_unique<FakeDevice>(other));
-        ASSERT_TRUE(scoped.play(clip, true));
+        scoped.play(clip, true);
         scoped.prepare(countingClip(3), false, time.wallMs() + 2000, [] { return true; });
         EXPECT_EQ(other.pausedOpens, 0) << "a play in force is left alone";
     }
     EXPECT_EQ(other.closes, 1);
 }
 
+// An open takes its time in the background: the caller hears nothing until
+// its outcome is known, then the outcome; a retry under way is no news.
+TEST_F(SoundPlaybackTest, OutcomeOfAnOpenIsToldOnceKnownAndRetriesAreNoNews) {
+    line.answering = false;
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(OutputState::Opening));
+    time.advance(1000);
+    EXPECT_TRUE(changes.empty());
+
+    line.failed = true; // the device gave up on a server that never answered
+    time.advance(Playback::pollMs);
+    EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
+    EXPECT_EQ(line.closes, 1);
+    time.advance(retryMs);
+    EXPECT_EQ(line.opens, 2);
+    EXPECT_TRUE(line.held);
+    EXPECT_TRUE(outputIs(noOutput)) << "a retry under way hid the missing output";
+
+    line.answering = true;
+    time.advance(Playback::pollMs);
+    EXPECT_EQ(changes, (std::vector<OutputState>{noOutput, playing}));
+}
+
+// A sink that is muted or suspended plays in silence: said as it happens, and
+// when it is heard again, once each.
+TEST_F(SoundPlaybackTest, MutedAndSuspendedOutputsAreToldAsTheyChange) {
+    line.muted = true;
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(OutputState::Muted));
+    time.advance(1000);
+    EXPECT_TRUE(changes.empty());
+    line.muted = false;
+    line.suspended = true;
+    time.advance(Playback::pollMs);
+    line.suspended = false;
+    time.advance(Playback::pollMs);
+    time.advance(1000);
+    EXPECT_EQ(changes, (std::vector<OutputState>{OutputState::Suspended, playing}));
+    EXPECT_EQ(line.opens, 1) << "a silent output is not a lost one";
+}
+
 // ---------------------------------------------------------------- a ring prepared ahead
+
+// The server restarts in the seconds before the moment: the prepared output
+// died with it, and is opened again, paused, as soon as the server is back,
+// so the moment still finds an output that starts by itself.
+TEST_F(SoundPlaybackTest, PreparedOutputThatDiedIsReplacedBeforeItsMoment) {
+    const qint64 due = time.wallMs() + 3000;
+    playback.prepare(clip, true, due, [] { return true; });
+    time.advance(1500);
+    line.serverUp = false;
+    line.failOpen = true;
+    time.advance(700);
+    EXPECT_GE(line.pausedOpens, 2);
+    line.failOpen = false;
+    time.advance(800 - Playback::confirmLeadMs);
+    EXPECT_EQ(line.startAt, due);
+    EXPECT_TRUE(line.open);
+    time.advance(Playback::confirmLeadMs + 4);
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(playing));
+    EXPECT_EQ(line.opens, 0) << "the ring opened afresh on its moment";
+    EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
+}
 
 TEST_F(SoundPlaybackTest, PreparedRingStartsOnItsMomentAndTheRingingTickTakesItOver) {
     const qint64 due = time.wallMs() + 3000;
@@ -317,20 +411,21 @@ TEST_F(SoundPlaybackTest, PreparedRingStartsOnItsMomentAndTheRingingTickTakesItO
 
     // The ringing tick runs a few milliseconds after the second and finds its sound playing.
     time.advance(Playback::confirmLeadMs + 4);
-    EXPECT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.opens, 0);
     EXPECT_EQ(line.closes, 0);
-    EXPECT_TRUE(playback.outputOpen());
+    EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(pull(3), (std::vector<qint16>{11, 12, 13})) << "taken over without a restart";
     EXPECT_FALSE(playback.prepared());
 
     // From here it is an ordinary ring: a lost server is retried.
     line.serverUp = false;
     time.advance(Playback::pollMs);
-    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
     time.advance(retryMs);
     EXPECT_EQ(line.opens, 1);
-    EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(changes, (std::vector<OutputState>{noOutput, playing}));
     playback.stop();
     EXPECT_EQ(line.closes, 2);
 }
@@ -368,7 +463,8 @@ TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
             break;
         case Then::OtherSoundPlayed:
             time.advance(2000);
-            EXPECT_TRUE(scoped.play(countingClip(3), true));
+            scoped.play(countingClip(3), true);
+            EXPECT_EQ(scoped.outputState(), playing);
             EXPECT_EQ(device.opens, 1) << "the other sound on an output of its own";
             EXPECT_TRUE(device.held);
             scoped.stop();
@@ -402,10 +498,11 @@ TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
 TEST_F(SoundPlaybackTest, CancellingLeavesAPlayInForceAlone) {
     playback.prepare(clip, true, time.wallMs() + 2000, [] { return true; });
     time.advance(2000);
-    EXPECT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(playing));
     playback.cancelPreparation();
     EXPECT_TRUE(playback.isPlaying());
-    EXPECT_TRUE(playback.outputOpen());
+    EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.closes, 0);
     EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
 }
@@ -442,7 +539,8 @@ TEST_F(SoundPlaybackTest, FailedEarlyOpenLeavesTheRingToOpenAfresh) {
     time.advance(3000);
     EXPECT_FALSE(line.open);
 
-    EXPECT_TRUE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.opens, 1);
     EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
     playback.stop();
@@ -450,12 +548,13 @@ TEST_F(SoundPlaybackTest, FailedEarlyOpenLeavesTheRingToOpenAfresh) {
     line.failOpen = true;
     playback.prepare(clip, true, time.wallMs() + 3000, [] { return true; });
     time.advance(3000);
-    EXPECT_FALSE(playback.play(clip, true));
+    playback.play(clip, true);
+    EXPECT_TRUE(outputIs(noOutput));
     EXPECT_TRUE(playback.isPlaying());
     line.failOpen = false;
     time.advance(retryMs);
-    EXPECT_TRUE(playback.outputOpen());
-    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_TRUE(outputIs(playing));
+    EXPECT_EQ(changes, std::vector<OutputState>{playing});
 }
 
 } // namespace

@@ -154,11 +154,11 @@ TEST(WavDecode, RefusalNamesTheFileAndTheReason) {
 
 // A device that is never asked for anything: loading needs no output.
 class NoDevice : public platform::sound::AudioDevice {
-    bool open(platform::sound::Voice&) override { return false; }
+    void open(platform::sound::Voice&) override {}
     void openPaused(platform::sound::Voice&) override {}
     void startAt(qint64) override {}
-    bool start() override { return false; }
-    bool running() const override { return false; }
+    void start() override {}
+    platform::OutputState state() override { return platform::OutputState::NoOutput; }
     void close() override {}
     QString failure() const override { return {}; }
     QString name() const override { return {}; }

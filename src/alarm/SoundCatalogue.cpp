@@ -34,7 +34,7 @@ std::shared_ptr<const platform::SoundClip> SoundCatalogue::sound(int index) {
     return slot.permaSound;
 }
 
-bool SoundCatalogue::start(const QString& name) {
+void SoundCatalogue::start(const QString& name) {
     const int index = match(name);
     if (index < 0) {
         // A name from another version, or one edited by hand ("Siren " with a
@@ -43,12 +43,14 @@ bool SoundCatalogue::start(const QString& name) {
         // it reaches the terminal.
         std::fprintf(stderr, "Tockwell: no sound is called \"%s\"; ringing with the alert sound\n",
                      qPrintable(platform::escapedForTerminal(name)));
-        return audio->beep();
+        audio->beep();
+        return;
     }
-    if (index == beepIndex)
-        return audio->beep();
-    const auto clip = sound(index);
-    return clip ? audio->play(clip, true) : audio->beep();
+    const auto clip = index == beepIndex ? nullptr : sound(index);
+    if (clip)
+        audio->play(clip, true);
+    else
+        audio->beep();
 }
 
 void SoundCatalogue::prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue) {

@@ -41,9 +41,9 @@ public:
 
     // Starts the sound for `name`: a file sound loops until stop(), "Beep" sounds
     // once. A name outside the catalogue and a file that cannot be had sound
-    // the alert instead, so a ring is never silent. Returns whether an audio
-    // output is open.
-    bool start(const QString& name);
+    // the alert instead, so a ring is never silent. Returns at once; where
+    // the output stands comes later (AudioOutput::outputState()).
+    void start(const QString& name);
 
     // Has the audio output get ready for start(`name`) at the wall-clock
     // moment `dueMs`; `stillDue` is asked just before it (see AudioOutput::prepare).

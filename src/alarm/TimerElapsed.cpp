@@ -45,17 +45,11 @@ void App::App5TimerElapsed() {
         timeralarm->stop();
     // With the alarm timer stopped, picking the entry switches the alarm on.
     setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
-    setStatusImage(wr);
-    const bool audible = sounds().start(pSound);
+    // Everything the user sees comes first: nothing that talks to the sound
+    // server or writes to the terminal may hold it up.
     setStatusImage(wx);
     setMenuTitle(menuentry::statusLine, QStringLiteral("Elapsed at ") + timeText());
-
-    WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze, audible);
-    plat.audio->setOutputChanged([](bool open) {
-        if (WindowDialog* shown = WindowDialog::ifOpen())
-            shown->setAudible(open);
-    });
-
+    WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze);
     showRingNotice();
     plat.desktop->activateWindow(&dialog);
 
@@ -65,4 +59,12 @@ void App::App5TimerElapsed() {
     timerext->setRepeating(false);
     timerext->setEnabled(true);
     si->setEnabled(true);
+
+    // The output opens in the background and tells how that went.
+    plat.audio->setOutputChanged([](platform::OutputState state) {
+        if (WindowDialog* shown = WindowDialog::ifOpen())
+            shown->setOutputState(state);
+    });
+    sounds().start(pSound);
+    dialog.setOutputState(plat.audio->outputState());
 }

@@ -31,7 +31,7 @@ constexpr int stopAloneLeft = (dialogWidth - buttonWidth) / 2;
 constexpr int noteTop = 118;
 } // namespace
 
-WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audible) {
+WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes) {
     if (!openDialog) {
         openDialog = new WindowDialog(app);
         openDialog->ringingSince = app.shortTimeText();
@@ -42,8 +42,6 @@ WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes, bool audibl
     openDialog->setAccessibleDescription(QString(openDialog->Label1->text()).replace(QChar(13), QChar(10)).trimmed());
     accessible::announceAlert(openDialog);
     app.toolTipUpdate();
-    // The ring is shown even when it cannot be heard; the output keeps trying.
-    openDialog->setAudible(audible);
     return *openDialog;
 }
 
@@ -82,8 +80,24 @@ void WindowDialog::offerSnooze(qint64 minutes) {
     }
 }
 
-void WindowDialog::setAudible(bool audible) {
-    LabelNoSound->setVisible(!audible);
+void WindowDialog::setOutputState(platform::OutputState state) {
+    // The ring is shown even when it cannot be heard; the output keeps trying.
+    switch (state) {
+    case platform::OutputState::NoOutput:
+        LabelNoSound->setText(QStringLiteral("No sound output is available."));
+        break;
+    case platform::OutputState::Muted:
+        LabelNoSound->setText(QStringLiteral("The sound output is muted."));
+        break;
+    case platform::OutputState::Suspended:
+        LabelNoSound->setText(QStringLiteral("The sound output is suspended."));
+        break;
+    case platform::OutputState::Opening:
+    case platform::OutputState::Playing:
+        LabelNoSound->hide();
+        return;
+    }
+    LabelNoSound->show();
 }
 
 WindowDialog* WindowDialog::ifOpen() {

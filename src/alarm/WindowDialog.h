@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Audio.h"
+
 #include <QDialog>
 
 class App;
@@ -17,15 +19,18 @@ public:
     // Shows a ring: opens the dialog when none is open, or takes the open one
     // (a ring into a dialog still open from the ring before), offers Snooze
     // with the snooze sentence only for a snooze length above 0, places Stop
-    // beside it or alone in the middle, and says whether the ring is heard.
-    static WindowDialog& showRing(App& app, qint64 snoozeMinutes, bool audible);
+    // beside it or alone in the middle. Whether the ring is heard is told
+    // afterwards, by setOutputState().
+    static WindowDialog& showRing(App& app, qint64 snoozeMinutes);
     // The open dialog, or null.
     static WindowDialog* ifOpen();
     // Closes and destroys the open dialog; nothing happens when none is open.
     static void closeDialog();
 
-    // Says that no sound output could be opened, while that is so.
-    void setAudible(bool audible);
+    // Says, while it is so, that the ring is not heard and why: no sound
+    // output could be opened, or the one it plays on is muted or suspended.
+    // Says nothing while the output is still opening.
+    void setOutputState(platform::OutputState state);
 
     QWidget* CanvasIcon;
     QPushButton* PushStop;

@@ -125,6 +125,8 @@ public:
     void settingsWindowClosed();                     // windows/WindowOpenClose.cpp: its entry enabled again
     void aboutWindowOpened();                        // windows/WindowOpenClose.cpp: its entry disabled while open
     void aboutWindowClosed();                        // windows/WindowOpenClose.cpp: its entry enabled again
+    // windows/WindowPosition.cpp: where a settings window of this size opens, wholly on one screen
+    QPoint settingsWindowPlace(const QSize& content) const;
     // windows/WindowPosition.cpp: the settings window's stored place, pulled back onto the main screen
     QString getWindowCorners(const QString& prefix, qint64 top, qint64 left, qint64 height, qint64 width);
 
@@ -166,8 +168,6 @@ public:
 
 private:
     void settingsWindowPlaced(const QRect& content);
-    // windows/WindowPosition.cpp: where a settings window of this size opens, wholly on one screen
-    QPoint settingsWindowPlace(const QSize& content) const;
 
     platform::Platform plat;
     std::unique_ptr<SoundCatalogue> soundCatalogue;

@@ -25,9 +25,20 @@ struct PlayCue {
     std::function<bool()> stillDue;
 };
 
+// Where the output of the play in force stands, as far as it is known.
+enum class OutputState {
+    Opening,   // not known yet: the output is still being opened
+    Playing,   // open, and its device plays
+    Muted,     // open, but the device it plays on is muted
+    Suspended, // open, but the device it plays on is suspended
+    NoOutput,  // none could be opened (no server, no device, no answer), or it was lost
+};
+
 // The audio output. A ring must be audible even when the sound server starts
 // after the program or restarts between rings, so an implementation connects
-// afresh for every play and keeps retrying while a play is in force.
+// afresh for every play and keeps retrying while a play is in force. No call
+// waits for the sound server: opening goes on in the background, and its
+// outcome comes through outputState() and the output-changed callback.
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
@@ -37,13 +48,13 @@ public:
     // UnsupportedFormatError when it is not a sound this output can play.
     virtual std::shared_ptr<const SoundClip> load(const QString& path) = 0;
 
-    // Starts `clip`, looping until stop() or once, replacing whatever plays.
-    // Returns whether an output device is open now; when it is not, the play
-    // stays in force and the output keeps trying to open a device.
-    virtual bool play(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
+    // Starts `clip`, looping until stop() or once, replacing whatever plays,
+    // and returns at once. The play stays in force while no device can be
+    // had, and the output keeps trying to open one.
+    virtual void play(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
 
-    // The alert sound, once, through the same output. Same result as play().
-    virtual bool beep() = 0;
+    // The alert sound, once, through the same output, as play().
+    virtual void beep() = 0;
 
     // Gets ready for the play that `cue` expects a few seconds from now: an
     // output that takes time to open opens now, in silence, and starts the
@@ -64,11 +75,13 @@ public:
     // A play is in force: started and neither stopped nor, for a single play, finished.
     virtual bool isPlaying() const = 0;
 
-    // An output device is open and running for the play in force.
-    virtual bool outputOpen() const = 0;
+    // Where the output of the play in force stands: Opening until the first
+    // open has an outcome, then the last outcome known (a retry in progress
+    // does not count as one). Opening when no play is in force.
+    virtual OutputState outputState() const = 0;
 
-    // Called on the user-interface thread whenever outputOpen() changes while a play is in force.
-    virtual void setOutputChanged(std::function<void(bool open)> callback) = 0;
+    // Called on the user-interface thread whenever outputState() changes while a play is in force.
+    virtual void setOutputChanged(std::function<void(OutputState)> callback) = 0;
 };
 
 } // namespace platform

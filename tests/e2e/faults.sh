@@ -14,7 +14,11 @@
 # read_only_file read_only_folder link_into_read_only_folder
 # link_to_read_only_file fifo dev_zero
 # big_file no_sink sink_removed no_server server_killed server_late
-# unknown_sound relative_config_home broken_stderr frozen_instance display_lost
+# server_hung server_restarted_late sink_muted sink_suspended unknown_sound
+# relative_config_home broken_stderr frozen_instance display_lost
+#
+# Every row that rings checks that the dialog is on the screen within the
+# alarm second (e2e_wait_ring), whatever the sound server does.
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
@@ -149,10 +153,12 @@ expect_plain_user() {
     e2e_log "the program runs without overriding file permissions (CapEff $effective)"
 }
 
-# ---- Rings: the stored alarm at 07:30, the clock at 07:29:45 (a slow
-# machine takes seconds to dock and open the menu), switched on from the menu.
+# ---- Rings: the stored alarm at 07:30, the clock at 07:29:30 (a loaded
+# machine takes seconds to dock and open the menu, and its prepared ring three
+# more), switched on from the menu.
+ring_from="2024-03-05 07:29:30"
 ring() { # what
-    e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
+    e2e_start_armed "$ring_from" "2024-03-05 07:30:00"
     alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
     ring_ms=$(e2e_wait_ring "$alarm_ms" "$1") || e2e_fail
     dialog=$(e2e_find_window "$e2e_dialog_title")
@@ -184,12 +190,13 @@ note_shown() {
 }
 note_hidden() { ! note_shown; }
 
-expect_note() { # shown|hidden seconds
+expect_note() { # shown|hidden seconds [text]
+    local note=${3:-No sound output is available.}
     if [ "$1" = shown ]; then
-        e2e_until "$2" note_shown || e2e_fail "the dialog does not say \"No sound output is available.\""
-        e2e_log "the dialog says \"No sound output is available.\""
+        e2e_until "$2" note_shown || e2e_fail "the dialog does not say \"$note\""
+        e2e_log "the dialog says \"$note\""
     else
-        e2e_until "$2" note_hidden || e2e_fail "the dialog says \"No sound output is available.\" while sound plays"
+        e2e_until "$2" note_hidden || e2e_fail "the dialog says \"$note\" while sound plays"
     fi
 }
 
@@ -254,6 +261,55 @@ ring_without_server() { # what
     keep_prefs
     ring "$1"
     expect_note shown 2
+}
+
+# A server that takes connections and never answers: a socket that listens
+# where the server's would, and nobody reads it.
+hung_server_start() {
+    local socket=$XDG_RUNTIME_DIR/pulse/native
+    mkdir -p "$XDG_RUNTIME_DIR/pulse"
+    if [ -n "${session_run[*]}" ]; then chown "$SESSION_USER:" "$XDG_RUNTIME_DIR/pulse"; fi
+    # The system's own interpreter: a version manager's shim can take seconds to start.
+    local python=/usr/bin/python3
+    [ -x "$python" ] || python=python3
+    session_spawn hung-server "$python" -c '
+import socket, sys, time
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(sys.argv[1])
+listener.listen(64)
+while True:
+    time.sleep(60)' "$socket"
+    export PULSE_SERVER=unix:$socket
+    e2e_until 10 test -S "$socket" || e2e_fail "the hung server's socket did not appear"
+    e2e_log "a sound server that never answers listens at $socket"
+}
+
+# The ring on a sink muted (or suspended) beforehand: it shows on time, its
+# dialog says it is not heard, and says nothing more once it is.
+ring_on_silent_sink() { # how: muted|suspended
+    e2e_begin 90
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    if [ "$1" = muted ]; then
+        pactl set-sink-mute nullsink 1 || e2e_fail "the sink could not be muted"
+    else
+        pactl suspend-sink nullsink 1 || e2e_fail "the sink could not be suspended"
+    fi
+    e2e_log "the sink is $1"
+    ring "the ring on a $1 sink"
+    expect_note shown 3 "The sound output is $1."
+    (($(lines_saying "Sound output is $1") == 1)) || e2e_fail "not one line about the $1 output"
+    if [ "$1" = muted ]; then
+        pactl set-sink-mute nullsink 0 || e2e_fail "the sink could not be unmuted"
+    else
+        pactl suspend-sink nullsink 0 || e2e_fail "the sink could not be resumed"
+    fi
+    e2e_log "the sink is no longer $1"
+    expect_note hidden 3 "The sound output is $1."
+    expect_sound_back 3
+    (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output heard again"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
 }
 
 # ---- The rows.
@@ -457,6 +513,73 @@ server_late)
     (($(lines_saying "Sound output is back") == 1)) || e2e_fail "not one line about the output coming"
     stop_and_quit
     expect_rewritten "$e2e_prefs"
+    ;;
+server_hung)
+    SESSION_SOUND=0
+    e2e_begin 90
+    no_card
+    hung_server_start
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    # The dialog came a second late while the ring waited for the server.
+    ring "the ring with a sound server that never answers"
+    expect_note shown 3
+    e2e_sleep 4 # retries against the same server
+    e2e_running || e2e_fail "the program ended during the ring"
+    expect_note shown 1
+    (($(lines_saying "No sound output: the sound server did not answer") == 1)) ||
+        e2e_fail "not one line about the server that does not answer"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+server_restarted_late)
+    # The server dies 1.5 s before the alarm and is back 0.8 s before it:
+    # the ring prepared ahead died with it and must be replaced before the
+    # alarm second, so that the sound starts on it. (The recording cannot
+    # show when: a null sink that has just started renders its first two
+    # seconds in one block, whatever plays.)
+    e2e_begin 90
+    no_card
+    e2e_write_prefs 07:30 Siren 5
+    keep_prefs
+    e2e_start_armed "$ring_from" "2024-03-05 07:30:00"
+    alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
+    (($(e2e_now_ms) < alarm_ms - 2000)) || e2e_fail "switched on too late to kill the server in time"
+    e2e_sleep_until $((alarm_ms - 1500))
+    sound_server_kill
+    e2e_sleep_until $((alarm_ms - 1100))
+    sound_server_start
+    back_ms=$(e2e_now_ms)
+    e2e_log "the sound server answers again $((alarm_ms - back_ms)) ms before the alarm"
+    ((back_ms < alarm_ms - 400)) || e2e_skip "the sound server took too long to come back on this machine"
+    e2e_record_begin
+    # The program's stream on the new server before the alarm second: the replaced preparation.
+    program_stream() { pactl list short sink-inputs | awk 'NR == 1 { print $1 }'; }
+    prepared=
+    while [ -z "$prepared" ] && (($(e2e_now_ms) < alarm_ms - 100)); do
+        prepared=$(program_stream)
+        sleep 0.02
+    done
+    [ -n "$prepared" ] || e2e_fail "no stream was prepared on the restarted server before the alarm second"
+    e2e_log "a stream (sink input $prepared) waits on the restarted server before the alarm second"
+    ring_ms=$(e2e_wait_ring "$alarm_ms" "the ring after the server restarted") || e2e_fail
+    stream_playing() { pactl list sink-inputs | awk -v id="Sink Input #$1" '$0 == id { mine = 1 } mine && /Corked:/ { print $2; exit }' | grep -qx no; }
+    e2e_until 2 stream_playing "$prepared" || e2e_fail "the ring did not start the stream prepared for it"
+    e2e_log "the ring plays through the stream prepared for it"
+    e2e_record_place
+    e2e_sleep 1.5
+    e2e_record_stop
+    onset=$(e2e_sound_edge first $((ring_ms - 1000)) $((ring_ms + 3000)))
+    [ -n "$onset" ] || e2e_fail "the ring made no sound"
+    e2e_log "the sound reached the recording $((onset - alarm_ms)) ms after the alarm second began"
+    stop_and_quit
+    expect_rewritten "$e2e_prefs"
+    ;;
+sink_muted)
+    ring_on_silent_sink muted
+    ;;
+sink_suspended)
+    ring_on_silent_sink suspended
     ;;
 unknown_sound)
     e2e_begin 90

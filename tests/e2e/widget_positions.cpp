@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
         } else {
             // A ring with a snooze length and without sound: every control shows.
             runEntry("widget_positions%void()", [&] {
-                const WindowDialog& ringing = WindowDialog::showRing(app, 5, false);
+                WindowDialog& ringing = WindowDialog::showRing(app, 5);
+                ringing.setOutputState(platform::OutputState::NoOutput);
                 report(ringing, dialogControls(ringing));
                 status = 0;
             });

@@ -12,25 +12,25 @@ std::shared_ptr<const platform::SoundClip> FakeAudio::load(const QString& path) 
     return std::make_shared<Clip>(path);
 }
 
-bool FakeAudio::play(std::shared_ptr<const platform::SoundClip> clip, bool loop) {
+void FakeAudio::play(std::shared_ptr<const platform::SoundClip> clip, bool loop) {
     const auto* fake = dynamic_cast<const Clip*>(clip.get());
     playing = fake ? fake->path : QStringLiteral("?");
     looping = loop;
     noteStart();
-    return outputAvailable;
 }
 
-bool FakeAudio::beep() {
+void FakeAudio::beep() {
     playing = QStringLiteral("beep");
     looping = false;
     noteStart();
-    return outputAvailable;
 }
 
 void FakeAudio::noteStart() {
     started << *playing;
     if (clock)
         startedAtMs.push_back(clock->now().toMSecsSinceEpoch());
+    if (onStart)
+        onStart();
 }
 
 void FakeAudio::stop() {
@@ -38,11 +38,11 @@ void FakeAudio::stop() {
     ++stops;
 }
 
-void FakeAudio::setOutputAvailable(bool available) {
-    const bool wasOpen = outputOpen();
-    outputAvailable = available;
-    if (outputChanged && wasOpen != outputOpen())
-        outputChanged(outputOpen());
+void FakeAudio::setOutput(platform::OutputState state) {
+    const platform::OutputState before = outputState();
+    output = state;
+    if (outputChanged && before != outputState())
+        outputChanged(outputState());
 }
 
 FakePlatform::FakePlatform(const QDateTime& start) : time(start) {

@@ -124,18 +124,22 @@ public:
     };
 
     std::shared_ptr<const platform::SoundClip> load(const QString& path) override;
-    bool play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
-    bool beep() override;
+    void play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
+    void beep() override;
     void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
     // Nothing asks a recorded cue but the test itself.
     void cancelPreparation() override { ++cancellations; }
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
-    bool outputOpen() const override { return playing.has_value() && outputAvailable; }
-    void setOutputChanged(std::function<void(bool)> callback) override { outputChanged = std::move(callback); }
+    platform::OutputState outputState() const override {
+        return playing.has_value() ? output : platform::OutputState::Opening;
+    }
+    void setOutputChanged(std::function<void(platform::OutputState)> callback) override {
+        outputChanged = std::move(callback);
+    }
 
-    // Makes the output (un)available, as the real one finds when it retries.
-    void setOutputAvailable(bool available);
+    // Where the output stands from now on, as the real one learns it in the background.
+    void setOutput(platform::OutputState state);
     void noteStart();
 
     // What plays now: the path of the clip, or "beep".
@@ -148,9 +152,13 @@ public:
     std::vector<qint64> startedAtMs;
     int stops = 0;
     std::vector<platform::PlayCue> prepared; // every preparation, in order
-    int cancellations = 0;                   // every cancelPreparation()
-    bool outputAvailable = true;
-    std::function<void(bool)> outputChanged;
+    int cancellations = 0; // every cancelPreparation()
+    // Where a play's output stands as soon as it starts; the real one is
+    // Opening for a while first, which the dialog does not tell.
+    platform::OutputState output = platform::OutputState::Playing;
+    std::function<void(platform::OutputState)> outputChanged;
+    // Run at each start, for a test that looks at what was done before it.
+    std::function<void()> onStart;
 };
 
 class FakeEnvironment : public platform::Environment {

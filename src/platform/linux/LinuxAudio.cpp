@@ -34,38 +34,54 @@ void silenceAlsaComplaints() {
 // other: SDL 2.26's own PulseAudio driver crashes when the server loses its
 // last output device while a device is open (a thread of SDL's copies the
 // server's default sink name without looking, and there is none).
+//
+// The server is opened in the background; only once it is known to be
+// absent is the card opened, which SDL does in a millisecond or two.
 class LinuxAudioDevice final : public sound::AudioDevice {
 public:
-    bool open(sound::Voice& voice) override {
+    void open(sound::Voice& voice) override {
         close();
+        pulled = &voice;
         active = &server;
-        return server.open(voice) || openCard(voice);
+        server.open(voice);
     }
 
     void openPaused(sound::Voice& voice) override {
         close();
-        paused = &voice;
+        pulled = &voice;
+        paused = true;
         active = &server;
         server.openPaused(voice);
     }
 
     void startAt(qint64 dueMs) override { server.startAt(dueMs); }
 
-    bool start() override {
-        if (active == &card)
-            return card.running();
-        if (paused == nullptr)
-            return false;
-        return server.start() || openCard(*paused);
+    void start() override {
+        paused = false;
+        server.start();
     }
 
-    bool running() const override { return active && active->running(); }
+    OutputState state() override {
+        if (active == nullptr)
+            return OutputState::Opening;
+        if (active == &server) {
+            const OutputState state = server.state();
+            // The card cannot be opened ahead: a paused open waits for its start.
+            if (state != OutputState::NoOutput || !server.serverAbsent() || paused)
+                return state;
+            silenceAlsaComplaints();
+            active = &card;
+            card.open(*pulled);
+        }
+        return card.state();
+    }
 
     void close() override {
         server.close();
         card.close();
         active = nullptr;
-        paused = nullptr;
+        pulled = nullptr;
+        paused = false;
     }
 
     QString failure() const override {
@@ -77,18 +93,11 @@ public:
     QString name() const override { return active ? active->name() : QString(); }
 
 private:
-    bool openCard(sound::Voice& voice) {
-        if (!server.serverAbsent())
-            return false;
-        silenceAlsaComplaints();
-        active = &card;
-        return card.open(voice);
-    }
-
     pulse::PulseDevice server;
     sdl::SdlDevice card{"libSDL2-2.0.so.0", "alsa"};
     sound::AudioDevice* active = nullptr;
-    sound::Voice* paused = nullptr;
+    sound::Voice* pulled = nullptr;
+    bool paused = false; // opened ahead and not started yet
 };
 
 } // namespace

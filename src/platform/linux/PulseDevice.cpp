@@ -5,7 +5,6 @@
 #include "platform/sound/Voice.h"
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 
 namespace platform::pulse {
@@ -37,8 +36,14 @@ struct PulseDevice::Session {
     bool timedOut = false;
     pa_usec_t startAt = notRequested; // on the main loop's clock; 0: at once
     bool uncorked = false;
-    // The stream is ready and nothing has failed since; read without the lock.
-    std::atomic<bool> live{false};
+    // The sink the stream plays on, as its last description said.
+    uint32_t sink = PA_INVALID_INDEX;
+    bool muted = false;
+    bool suspended = false;
+    bool sinkKnown = false;  // a description of the stream's sink has come
+    int sinkQueries = 0;     // descriptions asked for
+    int sinkReplies = 0;     // answers to them, in the order asked
+    int queryAfterStart = 0; // the first asked after the stream was started
 
     bool begin();
     void end();
@@ -47,8 +52,12 @@ struct PulseDevice::Session {
     void applyStart();
     void uncork();
     void freeTimer(pa_time_event*& timer);
+    void querySink();
 
     static void contextChanged(pa_context* context, void* data);
+    static void sinkChanged(pa_context* context, pa_subscription_event_type_t type, uint32_t index, void* data);
+    static void sinkDescribed(pa_context* context, const pa_sink_info* info, int eol, void* data);
+    static void streamMoved(pa_stream* stream, void* data);
     static void streamChanged(pa_stream* stream, void* data);
     static void writable(pa_stream* stream, std::size_t bytes, void* data);
     static void startTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data);
@@ -80,6 +89,9 @@ bool PulseDevice::Session::begin() {
         error = pa.pa_context_errno(context);
         return false;
     }
+    // A server that accepts the connection and never answers (hung, or
+    // stopped in a debugger) would keep the stream opening for ever.
+    deadline = pa.pa_context_rttime_new(context, pa.pa_rtclock_now() + pa_usec_t(answerMs) * 1000, deadlineTime, this);
     return pa.pa_threaded_mainloop_start(loop) >= 0;
 }
 
@@ -87,18 +99,19 @@ void PulseDevice::Session::end() {
     if (loop == nullptr)
         return;
     pa.pa_threaded_mainloop_lock(loop);
-    live = false;
     freeTimer(startTimer);
     freeTimer(deadline);
     if (stream) {
         pa.pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa.pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa.pa_stream_set_moved_callback(stream, nullptr, nullptr);
         pa.pa_stream_disconnect(stream);
         pa.pa_stream_unref(stream);
         stream = nullptr;
     }
     if (context) {
         pa.pa_context_set_state_callback(context, nullptr, nullptr);
+        pa.pa_context_set_subscribe_callback(context, nullptr, nullptr);
         pa.pa_context_disconnect(context);
         pa.pa_context_unref(context);
         context = nullptr;
@@ -121,8 +134,6 @@ void PulseDevice::Session::fail(int code) {
         return;
     phase = Phase::Failed;
     error = code;
-    live = false;
-    pa.pa_threaded_mainloop_signal(loop, 0);
 }
 
 void PulseDevice::Session::connectStream() {
@@ -138,6 +149,7 @@ void PulseDevice::Session::connectStream() {
         return fail(pa.pa_context_errno(context));
     pa.pa_stream_set_state_callback(stream, streamChanged, this);
     pa.pa_stream_set_write_callback(stream, writable, this);
+    pa.pa_stream_set_moved_callback(stream, streamMoved, this);
 
     const auto bytesFor = [&](int ms) {
         return uint32_t(std::size_t(clip.rate()) * frameBytes * std::size_t(ms) / 1000);
@@ -175,6 +187,45 @@ void PulseDevice::Session::uncork() {
     uncorked = true;
     if (pa_operation* operation = pa.pa_stream_cork(stream, 0, nullptr, nullptr))
         pa.pa_operation_unref(operation);
+    // A sink suspended while idle wakes up for the started stream; only an
+    // answer given after the start tells whether it stayed suspended.
+    querySink();
+    queryAfterStart = sinkQueries;
+}
+
+void PulseDevice::Session::querySink() {
+    if (sink == PA_INVALID_INDEX)
+        return;
+    if (pa_operation* operation = pa.pa_context_get_sink_info_by_index(context, sink, sinkDescribed, this)) {
+        ++sinkQueries;
+        pa.pa_operation_unref(operation);
+    }
+}
+
+void PulseDevice::Session::sinkDescribed(pa_context*, const pa_sink_info* info, int eol, void* data) {
+    auto* session = static_cast<Session*>(data);
+    if (eol != 0) {
+        ++session->sinkReplies;
+        return;
+    }
+    if (info == nullptr || info->index != session->sink)
+        return;
+    session->muted = info->mute != 0;
+    session->suspended = info->state == PA_SINK_SUSPENDED;
+    session->sinkKnown = true;
+}
+
+void PulseDevice::Session::sinkChanged(pa_context*, pa_subscription_event_type_t type, uint32_t index, void* data) {
+    auto* session = static_cast<Session*>(data);
+    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK && index == session->sink &&
+        (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_CHANGE)
+        session->querySink();
+}
+
+void PulseDevice::Session::streamMoved(pa_stream* stream, void* data) {
+    auto* session = static_cast<Session*>(data);
+    session->sink = session->pa.pa_stream_get_device_index(stream);
+    session->querySink();
 }
 
 void PulseDevice::Session::contextChanged(pa_context* context, void* data) {
@@ -182,6 +233,11 @@ void PulseDevice::Session::contextChanged(pa_context* context, void* data) {
     switch (session->pa.pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         session->connected = true;
+        // Mute and suspension of the stream's sink are told as they change.
+        session->pa.pa_context_set_subscribe_callback(context, sinkChanged, session);
+        if (pa_operation* operation =
+                session->pa.pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK, nullptr, nullptr))
+            session->pa.pa_operation_unref(operation);
         session->connectStream();
         break;
     case PA_CONTEXT_FAILED:
@@ -198,9 +254,9 @@ void PulseDevice::Session::streamChanged(pa_stream* stream, void* data) {
     switch (session->pa.pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         session->phase = Phase::Ready;
-        session->live = true;
+        session->sink = session->pa.pa_stream_get_device_index(stream);
+        session->querySink();
         session->applyStart();
-        session->pa.pa_threaded_mainloop_signal(session->loop, 0);
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
@@ -238,8 +294,10 @@ void PulseDevice::Session::startTime(pa_mainloop_api*, pa_time_event*, const str
 
 void PulseDevice::Session::deadlineTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
     auto* session = static_cast<Session*>(data);
+    if (session->phase != Phase::Opening)
+        return;
     session->timedOut = true;
-    session->pa.pa_threaded_mainloop_signal(session->loop, 0);
+    session->fail(PA_ERR_TIMEOUT);
 }
 
 PulseDevice::PulseDevice() = default;
@@ -248,20 +306,26 @@ PulseDevice::~PulseDevice() {
     close();
 }
 
-bool PulseDevice::open(sound::Voice& voice) {
-    openPaused(voice);
-    return start();
+void PulseDevice::open(sound::Voice& voice) {
+    begin(voice, true);
 }
 
 void PulseDevice::openPaused(sound::Voice& voice) {
+    begin(voice, false);
+}
+
+void PulseDevice::begin(sound::Voice& voice, bool startNow) {
     close();
     const PulseLibrary* library = PulseLibrary::get();
     if (library == nullptr) {
         why = QStringLiteral("PulseAudio's client library (libpulse.so.0) is not installed");
         absent = true;
+        failedAtOnce = true;
         return;
     }
     session = std::make_unique<Session>(*library, voice);
+    if (startNow)
+        session->startAt = 0;
     if (!session->begin() && session->phase != Session::Phase::Failed) {
         session->phase = Session::Phase::Failed;
         session->error = PA_ERR_INTERNAL;
@@ -285,54 +349,64 @@ void PulseDevice::startAt(qint64 dueMs) {
     session->pa.pa_threaded_mainloop_unlock(session->loop);
 }
 
-bool PulseDevice::start() {
+void PulseDevice::start() {
+    if (!session || session->loop == nullptr)
+        return;
+    session->pa.pa_threaded_mainloop_lock(session->loop);
+    if (!session->uncorked) {
+        session->startAt = 0;
+        session->applyStart();
+    }
+    session->pa.pa_threaded_mainloop_unlock(session->loop);
+}
+
+OutputState PulseDevice::state() {
+    if (failedAtOnce)
+        return OutputState::NoOutput;
     if (!session)
-        return false; // why and absent tell since openPaused()
+        return OutputState::Opening;
     Session& s = *session;
-    if (s.loop == nullptr || (s.phase == Session::Phase::Failed && s.context == nullptr)) {
-        why = QStringLiteral("PulseAudio: cannot make a connection");
-        absent = true;
-        close();
-        return false;
-    }
-    const PulseLibrary& pa = s.pa;
-    pa.pa_threaded_mainloop_lock(s.loop);
-    if (!s.uncorked) {
-        s.startAt = 0;
-        s.applyStart();
-    }
-    if (s.phase == Session::Phase::Opening)
-        s.deadline = pa.pa_context_rttime_new(s.context, pa.pa_rtclock_now() + pa_usec_t(answerMs) * 1000,
-                                              Session::deadlineTime, &s);
-    while (s.phase == Session::Phase::Opening && !s.timedOut && s.deadline != nullptr)
-        pa.pa_threaded_mainloop_wait(s.loop);
-    s.freeTimer(s.deadline);
-    const Session::Phase phase = s.phase;
+    // A loop that never ran has no thread to race with.
+    const bool locked = s.loop != nullptr && s.context != nullptr;
+    if (locked)
+        s.pa.pa_threaded_mainloop_lock(s.loop);
+    const Session::Phase phase = s.loop == nullptr ? Session::Phase::Failed : s.phase;
     const bool connected = s.connected;
+    const bool timedOut = s.timedOut;
     const int error = s.error;
-    pa.pa_threaded_mainloop_unlock(s.loop);
-    if (phase == Session::Phase::Ready) {
-        why.clear();
-        absent = false;
-        return true;
+    const bool sinkKnown = s.sinkKnown;
+    const bool muted = s.muted;
+    const bool suspended = s.suspended && s.uncorked && s.sinkReplies >= s.queryAfterStart;
+    if (locked)
+        s.pa.pa_threaded_mainloop_unlock(s.loop);
+
+    switch (phase) {
+    case Session::Phase::Opening:
+        return OutputState::Opening;
+    case Session::Phase::Ready:
+        if (!sinkKnown)
+            return OutputState::Opening;
+        if (muted)
+            return OutputState::Muted;
+        return suspended ? OutputState::Suspended : OutputState::Playing;
+    case Session::Phase::Failed:
+        break;
     }
-    if (phase == Session::Phase::Opening)
+    if (timedOut)
         why = QStringLiteral("the sound server did not answer within %1 ms").arg(answerMs);
     else if (connected && error == PA_ERR_NOENTITY)
         why = QStringLiteral("the sound server has no output device");
+    else if (s.loop == nullptr || s.context == nullptr)
+        why = QStringLiteral("PulseAudio: cannot make a connection");
     else
-        why = QStringLiteral("PulseAudio: ") + QString::fromUtf8(pa.pa_strerror(error));
+        why = QStringLiteral("PulseAudio: ") + QString::fromUtf8(s.pa.pa_strerror(error));
     // Only a server that could not be reached at all lets another way to the sound card be tried.
-    absent = phase == Session::Phase::Failed && !connected;
-    close();
-    return false;
-}
-
-bool PulseDevice::running() const {
-    return session && session->live;
+    absent = !connected && !timedOut;
+    return OutputState::NoOutput;
 }
 
 void PulseDevice::close() {
+    failedAtOnce = false;
     if (!session)
         return;
     session->end();

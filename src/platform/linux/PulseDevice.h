@@ -21,10 +21,17 @@ struct PulseLibrary;
 // sends that message on the moment itself, timed on the main loop's own
 // thread to the microsecond, so the sound does not wait for the
 // user-interface thread.
+//
+// Nothing here waits for the server: a connection that has not become a
+// playing stream within answerMs fails on the main loop's own clock, so a
+// server that accepts and never answers costs the user-interface thread
+// nothing. Once the stream is there, the sink it plays on is watched for
+// being muted or suspended, which the state reports: the ring then says it
+// is not heard. The sink itself is left as the user set it: an alarm clock
+// that unmutes the desktop would leave it so after a crash.
 class PulseDevice final : public sound::AudioDevice {
 public:
-    // A server that has not answered by then is taken as unusable: the
-    // user-interface thread waits for it.
+    // A server that has not given a stream by then is taken as unusable.
     static constexpr int answerMs = 500;
     // What the server is given ahead of what is heard. Latency does not
     // matter for an alarm once it sounds; a buffer that runs dry on a busy
@@ -34,11 +41,11 @@ public:
     PulseDevice();
     ~PulseDevice() override;
 
-    bool open(sound::Voice& voice) override;
+    void open(sound::Voice& voice) override;
     void openPaused(sound::Voice& voice) override;
     void startAt(qint64 dueMs) override;
-    bool start() override;
-    bool running() const override;
+    void start() override;
+    OutputState state() override;
     void close() override;
     QString failure() const override { return why; }
     QString name() const override { return QStringLiteral("pulseaudio"); }
@@ -49,9 +56,12 @@ public:
 
 private:
     struct Session;
+    void begin(sound::Voice& voice, bool startNow);
+
     std::unique_ptr<Session> session;
     QString why;
     bool absent = false;
+    bool failedAtOnce = false; // no session could be begun: libpulse is missing
 };
 
 } // namespace platform::pulse

@@ -2,9 +2,11 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/proplist.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
+#include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
@@ -32,6 +34,9 @@ namespace platform::pulse {
     F(pa_context_get_state)                                                                                            \
     F(pa_context_errno)                                                                                                \
     F(pa_context_rttime_new)                                                                                           \
+    F(pa_context_set_subscribe_callback)                                                                               \
+    F(pa_context_subscribe)                                                                                            \
+    F(pa_context_get_sink_info_by_index)                                                                               \
     F(pa_stream_new_with_proplist)                                                                                     \
     F(pa_stream_unref)                                                                                                 \
     F(pa_stream_connect_playback)                                                                                      \
@@ -39,6 +44,8 @@ namespace platform::pulse {
     F(pa_stream_set_state_callback)                                                                                    \
     F(pa_stream_set_write_callback)                                                                                    \
     F(pa_stream_get_state)                                                                                             \
+    F(pa_stream_get_device_index)                                                                                      \
+    F(pa_stream_set_moved_callback)                                                                                    \
     F(pa_stream_begin_write)                                                                                           \
     F(pa_stream_cancel_write)                                                                                          \
     F(pa_stream_write)                                                                                                 \

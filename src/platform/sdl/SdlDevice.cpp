@@ -43,8 +43,15 @@ SdlDevice::~SdlDevice() {
     close();
 }
 
-bool SdlDevice::open(sound::Voice& voice) {
+void SdlDevice::open(sound::Voice& voice) {
     close();
+    tried = true;
+    openNow(voice);
+}
+
+// SDL opens its device in a few milliseconds (one or two when there is none):
+// it is opened here and now.
+bool SdlDevice::openNow(sound::Voice& voice) {
     const SdlLibrary* sdl = SdlLibrary::get(library);
     if (sdl == nullptr) {
         why = QStringLiteral("SDL2 (%1) is not installed").arg(QString::fromUtf8(library ? library : "linked"));
@@ -81,24 +88,29 @@ void SdlDevice::openPaused(sound::Voice& voice) {
     pending = &voice;
 }
 
-bool SdlDevice::start() {
-    if (device != 0)
-        return true;
-    sound::Voice* voice = pending;
-    if (voice == nullptr) {
+void SdlDevice::start() {
+    if (device != 0 || tried)
+        return;
+    tried = true;
+    if (pending == nullptr)
         why = QStringLiteral("nothing to start");
-        return false;
-    }
-    return open(*voice);
+    else
+        openNow(*pending);
 }
 
-bool SdlDevice::running() const {
-    const SdlLibrary* sdl = device != 0 ? SdlLibrary::get(library) : nullptr;
-    return sdl && sdl->SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+OutputState SdlDevice::state() {
+    if (device == 0)
+        return tried ? OutputState::NoOutput : OutputState::Opening;
+    const SdlLibrary* sdl = SdlLibrary::get(library);
+    if (sdl && sdl->SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING)
+        return OutputState::Playing;
+    why = QStringLiteral("the sound device stopped");
+    return OutputState::NoOutput;
 }
 
 void SdlDevice::close() {
     pending = nullptr;
+    tried = false;
     if (device == 0)
         return;
     const SdlLibrary* sdl = SdlLibrary::get(library);

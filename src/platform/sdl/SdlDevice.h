@@ -19,20 +19,23 @@ public:
     SdlDevice(const char* library, const char* driver);
     ~SdlDevice() override;
 
-    bool open(sound::Voice& voice) override;
+    void open(sound::Voice& voice) override;
     void openPaused(sound::Voice& voice) override;
     void startAt(qint64) override {}
-    bool start() override;
-    bool running() const override;
+    void start() override;
+    OutputState state() override;
     void close() override;
     QString failure() const override { return why; }
     QString name() const override { return driverName; }
 
 private:
+    bool openNow(sound::Voice& voice);
+
     const char* const library;
     const char* const driver;
     sound::Voice* pending = nullptr; // the voice of a paused open
     unsigned device = 0;             // SDL_AudioDeviceID; 0 while closed
+    bool tried = false;              // an open was made since the last close
     QString why;
     QString driverName;
 };

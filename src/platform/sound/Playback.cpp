@@ -10,6 +10,12 @@
 
 namespace platform::sound {
 
+namespace {
+bool sounding(OutputState state) {
+    return state == OutputState::Playing || state == OutputState::Muted || state == OutputState::Suspended;
+}
+} // namespace
+
 Playback::Playback(TimerFactory& timers, const Clock& clock, std::unique_ptr<AudioDevice> output)
     : device(std::move(output)), clock(clock), pollTimer(timers.createTimer()), cueTimer(timers.createTimer()) {
     // Not a whole second, so the poll keeps its own phase rather than the wall clock's.
@@ -24,7 +30,7 @@ Playback::~Playback() {
     stop();
 }
 
-bool Playback::play(std::shared_ptr<const PcmClip> clip, bool loop) {
+void Playback::play(std::shared_ptr<const PcmClip> clip, bool loop) {
     pollsSinceAttempt = 0;
     pollsWithoutDevice = 0;
     if (cue && cue->clip == clip && cue->loop == loop) {
@@ -32,25 +38,28 @@ bool Playback::play(std::shared_ptr<const PcmClip> clip, bool loop) {
         cueTimer->setEnabled(false);
         voice = std::move(cue->voice);
         cue.reset();
-        deviceOpen = device->start();
-        deviceHeld = deviceOpen;
-        if (deviceOpen) {
-            noteAttempt(true);
-        } else {
+        if (device->state() == OutputState::NoOutput) {
             // The early open failed (no server then, or it went away since):
             // the ring opens afresh, as it would without a preparation, and
             // so finds a server that has come up meanwhile.
+            closeDevice();
             voice->rewind();
             openDevice();
+        } else {
+            device->start();
         }
     } else {
         stop();
         voice = std::make_unique<Voice>(std::move(clip), loop);
         openDevice();
     }
-    reportedOpen = deviceOpen;
-    pollTimer->setEnabled(true);
-    return deviceOpen;
+    // An outcome known already (no library, no card, a prepared output that
+    // plays) is what the caller learns; the poll tells the rest.
+    reported = device->state();
+    note(reported);
+    if (reported == OutputState::NoOutput)
+        closeDevice();
+    updatePollTimer();
 }
 
 void Playback::prepare(std::shared_ptr<const PcmClip> clip, bool loop, qint64 dueMs, std::function<bool()> confirm) {
@@ -71,18 +80,21 @@ void Playback::prepare(std::shared_ptr<const PcmClip> clip, bool loop, qint64 du
     deviceHeld = true;
     cueTimer->setPeriod(std::max<qint64>(0, dueMs - confirmLeadMs - clock.now().toMSecsSinceEpoch()));
     cueTimer->setEnabled(true);
+    updatePollTimer();
 }
 
 void Playback::stop() {
-    pollTimer->setEnabled(false);
     dropCue();
     closeDevice();
     voice.reset();
-    reportedOpen = false;
+    reported = OutputState::Opening;
+    updatePollTimer();
 }
 
-bool Playback::outputOpen() const {
-    return deviceOpen && device->running();
+void Playback::updatePollTimer() {
+    const bool wanted = voice != nullptr || cue.has_value();
+    if (wanted != pollTimer->enabled())
+        pollTimer->setEnabled(wanted);
 }
 
 void Playback::cueTimeUp() {
@@ -111,20 +123,45 @@ void Playback::dropCue() {
     // The output goes before the voice it pulls.
     closeDevice();
     cue.reset();
+    updatePollTimer();
+}
+
+// A prepared output that died before its moment (its server restarted, or
+// never answered) would leave the ring to open afresh on the moment itself,
+// a second or more late: it is opened again, paused, while there is time.
+void Playback::watchCue() {
+    if (cue->started || device->state() != OutputState::NoOutput)
+        return;
+    closeDevice();
+    cue->voice->rewind();
+    device->openPaused(*cue->voice);
+    deviceHeld = true;
 }
 
 void Playback::poll() {
-    if (!voice)
+    if (!voice) {
+        if (cue)
+            watchCue();
         return;
-    if (deviceOpen && !device->running()) {
+    }
+    OutputState state = deviceHeld ? device->state() : OutputState::NoOutput;
+    if (deviceHeld && state == OutputState::NoOutput) {
+        // An output that played and died says little ("Entity killed"): the
+        // retry's outcome tells the log why there is no sound.
+        if (!sounding(reported))
+            note(state);
         closeDevice();
         pollsSinceAttempt = 0;
-    } else if (deviceOpen && !voice->loops() && voice->finished()) {
+    } else if (sounding(state) && !voice->loops() && voice->finished()) {
         // The end of a single play is not an output change: the play is over.
         stop();
         return;
     }
-    if (!deviceOpen) {
+    if (sounding(state)) {
+        note(state);
+        pollsWithoutDevice = 0;
+    }
+    if (!deviceHeld) {
         if (!voice->loops() && ++pollsWithoutDevice >= singlePlayPatiencePolls) {
             stop();
             return;
@@ -133,40 +170,54 @@ void Playback::poll() {
             pollsSinceAttempt = 0;
             voice->rewind();
             openDevice();
+            state = device->state();
+            note(state);
+            // Failed at once (no library, no card): tried again later.
+            if (state == OutputState::NoOutput)
+                closeDevice();
         }
     }
-    if (deviceOpen != reportedOpen) {
-        reportedOpen = deviceOpen;
+    // A retry still under way changes nothing the caller knows.
+    if (state == OutputState::Opening)
+        return;
+    if (state != reported) {
+        reported = state;
         // Last, and from a copy: the callback may stop or replace the play, or itself.
         if (auto callback = outputChanged)
-            callback(reportedOpen);
+            callback(reported);
     }
 }
 
 void Playback::openDevice() {
-    deviceOpen = device->open(*voice);
-    deviceHeld = deviceOpen;
-    if (deviceOpen)
-        pollsWithoutDevice = 0;
-    noteAttempt(deviceOpen);
+    device->open(*voice);
+    deviceHeld = true;
 }
 
 void Playback::closeDevice() {
     if (deviceHeld)
         device->close();
     deviceHeld = false;
-    deviceOpen = false;
 }
 
-void Playback::noteAttempt(bool opened) {
-    if (opened) {
-        if (lost)
-            qInfo().noquote() << "Sound output is back, through" << device->name();
-        lost = false;
-    } else {
-        if (!lost)
-            qWarning().noquote() << "No sound output:" << device->failure();
-        lost = true;
+void Playback::note(OutputState state) {
+    if (state == logged || state == OutputState::Opening)
+        return;
+    logged = state;
+    switch (state) {
+    case OutputState::Playing:
+        qInfo().noquote() << "Sound output is back, through" << device->name();
+        break;
+    case OutputState::Muted:
+        qWarning().noquote() << "Sound output is muted: the ring is not heard";
+        break;
+    case OutputState::Suspended:
+        qWarning().noquote() << "Sound output is suspended: the ring is not heard";
+        break;
+    case OutputState::NoOutput:
+        qWarning().noquote() << "No sound output:" << device->failure();
+        break;
+    case OutputState::Opening:
+        break;
     }
 }
 

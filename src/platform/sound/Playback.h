@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Audio.h"
 #include "platform/Timer.h"
 
 #include <QString>
@@ -16,9 +17,11 @@ class PcmClip;
 class Voice;
 
 // The play in force and the output it sounds through. While a play is in
-// force a poll watches the output: one that fails or stops (its sound server
-// went away) is closed and a new one is tried every retry interval, and a
-// single play that has finished is ended.
+// force a poll watches the output: its outcome is reported once it is known,
+// one that fails or stops (its sound server went away, or never answered) is
+// closed and a new one is tried every retry interval, and a single play that
+// has finished is ended. Opening never waits on this thread: the device
+// opens in the background and the poll reads where it stands.
 //
 // After an output is lost the play begins again from the start of its clip
 // on the next one: a lost output may have gone on pulling sound in silence,
@@ -29,7 +32,9 @@ class Voice;
 // confirms just before it that the play is still coming. The play() that
 // follows takes the started play over. So the sound is on time even though
 // opening an output takes far longer than the moment allows, and the caller's
-// own timer may run a few milliseconds late.
+// own timer may run a few milliseconds late. Until its moment the poll watches
+// the paused output too, and opens it again when it died (its server
+// restarted), so the moment finds an output that works.
 class Playback {
 public:
     static constexpr qint64 pollMs = 250;
@@ -52,7 +57,7 @@ public:
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
-    bool play(std::shared_ptr<const PcmClip> clip, bool loop);
+    void play(std::shared_ptr<const PcmClip> clip, bool loop);
     // Prepares a play of `clip` for the wall-clock moment `dueMs`; `confirm`
     // is asked just before it. A play in force is left alone, and so is the
     // same preparation made again.
@@ -61,9 +66,9 @@ public:
     void cancelPreparation() { dropCue(); }
     void stop();
     bool isPlaying() const { return voice != nullptr; }
-    bool outputOpen() const;
+    OutputState outputState() const { return voice ? reported : OutputState::Opening; }
     bool prepared() const { return cue.has_value(); }
-    void setOutputChanged(std::function<void(bool open)> callback) { outputChanged = std::move(callback); }
+    void setOutputChanged(std::function<void(OutputState)> callback) { outputChanged = std::move(callback); }
 
 private:
     struct Cue {
@@ -76,27 +81,28 @@ private:
     };
 
     void poll();
+    void watchCue();
     void cueTimeUp();
     void dropCue();
     void openDevice();
     void closeDevice();
-    // The outcome of an attempt to open, logged once per change: one line
-    // when the output is lost, one when it is back, not one per retry.
-    void noteAttempt(bool opened);
+    void updatePollTimer();
+    // Where the output stands, logged once per change: one line when it is
+    // lost (or muted, or suspended), one when it is back, not one per retry.
+    void note(OutputState state);
 
     std::unique_ptr<AudioDevice> device;
     const Clock& clock;
     std::unique_ptr<Timer> pollTimer;
     std::unique_ptr<Timer> cueTimer;
-    std::unique_ptr<Voice> voice; // the play in force; pulled by the output while open
-    std::optional<Cue> cue;       // the prepared play, while no play is in force
-    bool deviceHeld = false;      // the device has an output open or opening, to be closed
-    bool deviceOpen = false;      // the play in force has its output open
-    bool reportedOpen = false;    // what the caller last learnt, from play() or the callback
-    bool lost = false;
+    std::unique_ptr<Voice> voice;                // the play in force; pulled by the output while open
+    std::optional<Cue> cue;                      // the prepared play, while no play is in force
+    bool deviceHeld = false;                     // the device has an output open or opening, to be closed
+    OutputState reported = OutputState::Opening; // what the caller knows of the play in force
+    OutputState logged = OutputState::Playing;   // what the log said last
     int pollsSinceAttempt = 0;
     int pollsWithoutDevice = 0;
-    std::function<void(bool open)> outputChanged;
+    std::function<void(OutputState)> outputChanged;
 };
 
 } // namespace platform::sound

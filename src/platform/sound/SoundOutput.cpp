@@ -50,12 +50,12 @@ std::shared_ptr<const sound::PcmClip> SoundOutput::alert() {
     return alertClip;
 }
 
-bool SoundOutput::play(std::shared_ptr<const SoundClip> clip, bool loop) {
-    return playback->play(pcm(clip), loop);
+void SoundOutput::play(std::shared_ptr<const SoundClip> clip, bool loop) {
+    playback->play(pcm(clip), loop);
 }
 
-bool SoundOutput::beep() {
-    return playback->play(alert(), false);
+void SoundOutput::beep() {
+    playback->play(alert(), false);
 }
 
 void SoundOutput::prepare(PlayCue cue) {
@@ -77,11 +77,11 @@ bool SoundOutput::isPlaying() const {
     return playback->isPlaying();
 }
 
-bool SoundOutput::outputOpen() const {
-    return playback->outputOpen();
+OutputState SoundOutput::outputState() const {
+    return playback->outputState();
 }
 
-void SoundOutput::setOutputChanged(std::function<void(bool open)> callback) {
+void SoundOutput::setOutputChanged(std::function<void(OutputState)> callback) {
     playback->setOutputChanged(std::move(callback));
 }
 

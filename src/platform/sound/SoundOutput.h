@@ -22,14 +22,14 @@ public:
     ~SoundOutput() override;
 
     std::shared_ptr<const SoundClip> load(const QString& path) override;
-    bool play(std::shared_ptr<const SoundClip> clip, bool loop) override;
-    bool beep() override;
+    void play(std::shared_ptr<const SoundClip> clip, bool loop) override;
+    void beep() override;
     void prepare(PlayCue cue) override;
     void cancelPreparation() override;
     void stop() override;
     bool isPlaying() const override;
-    bool outputOpen() const override;
-    void setOutputChanged(std::function<void(bool open)> callback) override;
+    OutputState outputState() const override;
+    void setOutputChanged(std::function<void(OutputState)> callback) override;
 
     // A play is prepared and has not been taken over or dropped, for tests.
     bool prepared() const;

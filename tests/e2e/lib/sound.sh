@@ -6,9 +6,19 @@ e2e_bytes_per_s=176400 # the sink's 44100 Hz, two channels of 16 bits (checked w
 e2e_recording_started() { (($(stat -c %s "$e2e_recording" 2>/dev/null || echo 0) > 44)); }
 
 e2e_record_start() {
+    e2e_record_begin
+    e2e_record_place
+}
+
+# The recorder alone, for a case that must not wait for it to get going
+# (the ring comes meanwhile); e2e_record_place afterwards.
+e2e_record_begin() {
     e2e_recording=$e2e_dir/sound.wav
     parec -d nullsink.monitor --latency-msec=20 --file-format=wav "$e2e_recording" 2>"$e2e_dir/parec.log" &
     e2e_parec_pid=$!
+}
+
+e2e_record_place() {
     # An idle null sink renders in blocks of two seconds: the first samples
     # come when the running block ends, then every 20 ms.
     e2e_until 5 e2e_recording_started ||
