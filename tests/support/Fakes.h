@@ -152,7 +152,7 @@ public:
     std::vector<qint64> startedAtMs;
     int stops = 0;
     std::vector<platform::PlayCue> prepared; // every preparation, in order
-    int cancellations = 0; // every cancelPreparation()
+    int cancellations = 0;                   // every cancelPreparation()
     // Where a play's output stands as soon as it starts; the real one is
     // Opening for a while first, which the dialog does not tell.
     platform::OutputState output = platform::OutputState::Playing;
