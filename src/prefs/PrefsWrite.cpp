@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
+#include "platform/ErrorOutput.h"
 #include "platform/WholeFile.h"
 #include "prefs/PrefsFormat.h"
 
@@ -40,8 +41,10 @@ void App::PrefsWrite() {
     // short or failing (a full disk) never leaves a damaged file behind.
     const QString failure = platform::replaceFile(prefsfile, encodePrefsText(text));
     if (!failure.isEmpty()) {
-        // The box says that it failed; the terminal also says why.
-        std::fprintf(stderr, "Tockwell: cannot write %s: %s\n", qPrintable(prefsfile), qPrintable(failure));
+        // The box says that it failed; the terminal also says why, with the
+        // path (from the environment) escaped like every other outside value.
+        std::fprintf(stderr, "Tockwell: cannot write %s: %s\n", qPrintable(platform::escapedForTerminal(prefsfile)),
+                     qPrintable(failure));
         errorMsg(QStringLiteral("Unable to write preferences!"));
     }
 }
