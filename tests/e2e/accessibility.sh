@@ -125,8 +125,15 @@ expect_line '^ *link \| Send feedback\.\.\. \| .*act=Press' "the feedback link"
 expect_line '^ *image \| Tockwell web site \| .*act=Press' "the picture"
 e2e_log "pressing the feedback link over AT-SPI"
 "${probe[@]}" press Tockwell "Send feedback..." || e2e_fail "the feedback link could not be pressed over AT-SPI"
-e2e_until 5 grep -q '^mailto:' "$opened" || e2e_fail "pressing the link over AT-SPI opened no mailto: address"
-e2e_log "the link opened $(grep -m 1 '^mailto:' "$opened")"
+if ldd "$e2e_program" 2>/dev/null | grep -q 'libasan\.so'; then
+    # The stand-in the program starts inherits the sanitizer runtime and
+    # libfaketime preloaded, and an uninstrumented process with both hangs
+    # before main: the address it is handed is checked in the plain build.
+    e2e_log "the link was pressed; what it opens is checked in the uninstrumented build"
+else
+    e2e_until 5 grep -q '^mailto:' "$opened" || e2e_fail "pressing the link over AT-SPI opened no mailto: address"
+    e2e_log "the link opened $(grep -m 1 '^mailto:' "$opened")"
+fi
 
 e2e_terminate
 ((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"

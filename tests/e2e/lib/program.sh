@@ -57,6 +57,9 @@ e2e_start_program() { # [fake [speed]]
         lib=$(e2e_libfaketime) || e2e_skip "libfaketime is not installed"
         preload=$lib
         # A sanitizer runtime must come first among the preloaded libraries.
+        # Only the program gets them: an uninstrumented process (a wrapper, or
+        # a helper the program starts) with both preloaded hangs before main,
+        # so a wrapper runs first and starts the program with them.
         asan=$(ldd "$e2e_program" 2>/dev/null | awk '/libasan\.so/ { print $3; exit }')
         [ -n "$asan" ] && preload=$asan:$lib
         fake_s=$(date -d "$fake" +%s) || e2e_fail "cannot read the time $fake"
@@ -72,13 +75,13 @@ e2e_start_program() { # [fake [speed]]
                 chmod 644 "$e2e_clock_file"
                 clock=(FAKETIME_TIMESTAMP_FILE="$e2e_clock_file" FAKETIME_CACHE_DURATION=1)
             fi
-            "${session_run[@]}" env LD_PRELOAD="$preload" "${clock[@]}" \
-                FAKETIME_DONT_FAKE_MONOTONIC=1 "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+            "${session_run[@]}" "${e2e_wrapper[@]}" env LD_PRELOAD="$preload" "${clock[@]}" \
+                FAKETIME_DONT_FAKE_MONOTONIC=1 "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
             e2e_offset_ms=$((fake_s * 1000 - now_ms))
             e2e_log "starting $e2e_program, its clock at $fake running $speed times as fast"
-            "${session_run[@]}" env LD_PRELOAD="$preload" FAKETIME="@$fake x$speed" \
-                "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
+            "${session_run[@]}" "${e2e_wrapper[@]}" env LD_PRELOAD="$preload" FAKETIME="@$fake x$speed" \
+                "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         fi
     fi
     e2e_pid=$!
