@@ -4,11 +4,12 @@
 #include "core/EntryGuard.h"
 #include "platform/ErrorOutput.h"
 #include "platform/OsSpecific.h"
+#include "platform/SystemPlatform.h"
+#include "platform/dbus/SessionInstance.h"
+#include "platform/posix/BrokenPipes.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtPlatform.h"
-#include "platform/qt/SessionInstance.h"
-#include "platform/qt/TerminationSignals.h"
 
 #include <QSessionManager>
 #include <QTextStream>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     platform::SessionInstance instance;
     if (instance.claim() == platform::SessionInstance::Claim::HandedOver)
         return 0;
-    platform::QtPlatform platform;
+    platform::SystemPlatform platform;
     App app(platform.bundle());
 
     platform::quitOnTerminationSignals(&application);

@@ -1,8 +1,8 @@
 // The notice of a missed alarm and the wake from sleep as the system buses
-// carry them: QtMissedNotice against a notification server on a private bus,
-// or without one; QtSleepWatch against logind's signal on a private bus.
-#include "platform/qt/QtMissedNotice.h"
-#include "platform/qt/QtSleepWatch.h"
+// carry them: DBusMissedNotice against a notification server on a private bus,
+// or without one; LogindSleepWatch against logind's signal on a private bus.
+#include "platform/dbus/DBusMissedNotice.h"
+#include "platform/dbus/LogindSleepWatch.h"
 #include "support/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
@@ -52,7 +52,7 @@ TEST(MissedNoticeOnTheBus, WithAServerItIsANotificationWithoutButtonsThatStays) 
                                          QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
-    platform::QtMissedNotice notice(bus.connection());
+    platform::DBusMissedNotice notice(bus.connection());
     notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 10000));
     const NotificationServer::Request& first = server.requests.front();
@@ -80,7 +80,7 @@ TEST(MissedNoticeOnTheBus, WithoutAServerItIsAWindowOfItsOwnThatDoesNotBlock) {
     PrivateBus bus(false);
     if (!bus.running())
         GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    platform::QtMissedNotice notice(bus.connection());
+    platform::DBusMissedNotice notice(bus.connection());
     notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
     // Told only once the bus has said that nobody serves notifications.
     EXPECT_EQ(notice.window(), nullptr);
@@ -103,12 +103,12 @@ TEST(MissedNoticeOnTheBus, WithoutABusTheWindowComesAtOnceAndNothingIsPrinted) {
     qtMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
     {
-        platform::QtMissedNotice notice(QDBusConnection(QStringLiteral("no such connection")));
+        platform::DBusMissedNotice notice(QDBusConnection(QStringLiteral("no such connection")));
         notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
         ASSERT_NE(notice.window(), nullptr);
         EXPECT_EQ(notice.window()->text(), QStringLiteral("Missed alarm 07:30"));
 
-        platform::QtSleepWatch watch(QDBusConnection(QStringLiteral("no such connection")));
+        platform::LogindSleepWatch watch(QDBusConnection(QStringLiteral("no such connection")));
         watch.setWoken([] {});
     }
     qInstallMessageHandler(previous);
@@ -124,7 +124,7 @@ TEST(SleepWatchOnTheBus, LogindsWakeCallsAndItsGoingToSleepDoesNot) {
     QDBusConnection logind = bus.connection();
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
 
-    platform::QtSleepWatch watch(bus.connection());
+    platform::LogindSleepWatch watch(bus.connection());
     int wakes = 0;
     watch.setWoken([&wakes] { ++wakes; });
     // The match reaches the bus asynchronously: the first wake may be lost.

@@ -1,8 +1,8 @@
-// The ring's notification as the notification server sees it: QtRingNotice on
+// The ring's notification as the notification server sees it: DBusRingNotice on
 // a private bus (a real dbus-daemon) against a server that records what it
 // is asked and answers as the freedesktop notification service does.
-#include "platform/linux/StartupIdTime.h"
-#include "platform/qt/QtRingNotice.h"
+#include "platform/dbus/DBusRingNotice.h"
+#include "platform/x11/X11Activation.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -223,7 +223,7 @@ public:
     QThread serverThread;
     NotificationServer server;
     bool serving = false;
-    std::optional<platform::QtRingNotice> notice;
+    std::optional<platform::DBusRingNotice> notice;
     QStringList clicks;
     QtMessageHandler previousHandler = nullptr;
 };
@@ -349,7 +349,7 @@ TEST_F(RingNoticeOnTheBus, WithoutAServerNothingHappensAndNothingIsPrinted) {
     notice->withdraw();
     settle();
 
-    platform::QtRingNotice busless(QDBusConnection(QStringLiteral("no such connection")));
+    platform::DBusRingNotice busless(QDBusConnection(QStringLiteral("no such connection")));
     busless.show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
     busless.withdraw();
     EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QLatin1Char('\n')).toStdString();

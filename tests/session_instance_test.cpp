@@ -1,7 +1,7 @@
 // One instance per session without a session bus: the lock file and socket
 // in the runtime folder; and a holder of the claim that does not answer. (A
 // hand-over through the bus is tried on the real program.)
-#include "platform/qt/SessionInstance.h"
+#include "platform/dbus/SessionInstance.h"
 #include "support/PrivateBus.h"
 
 #include <gtest/gtest.h>

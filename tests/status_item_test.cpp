@@ -2,8 +2,8 @@
 // bus that starts before or after the program, restarts, or never comes; and
 // the notice for a desktop without a tray, shown late enough for a tray that
 // starts after us, never once a tray shows the icon.
+#include "platform/dbus/TrayStatusItem.h"
 #include "platform/qt/MenuPlacement.h"
-#include "platform/qt/QtStatusItem.h"
 #include "support/FakeTrayWatcher.h"
 #include "support/PrivateBus.h"
 
@@ -33,8 +33,8 @@ protected:
             GTEST_SKIP() << "dbus-daemon is not installed";
     }
 
-    std::unique_ptr<platform::QtStatusItem> makeItem() {
-        auto item = std::make_unique<platform::QtStatusItem>(bus.connection(), patience);
+    std::unique_ptr<platform::TrayStatusItem> makeItem() {
+        auto item = std::make_unique<platform::TrayStatusItem>(bus.connection(), patience);
         auto image = std::make_shared<platform::StatusImage>();
         image->picture = QImage(16, 16, QImage::Format_ARGB32);
         image->picture.fill(Qt::red);

@@ -22,6 +22,8 @@ public:
     // The folder holding the sounds and pictures; empty when there is none.
     virtual QString resourcesFolder() const = 0;
     virtual OsVersion osVersion() const = 0;
+    // What the user's computer is called in the program's texts: "Mac" on macOS.
+    virtual QString computerName() const = 0;
 };
 
 } // namespace platform

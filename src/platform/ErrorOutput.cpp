@@ -1,15 +1,6 @@
 #include "platform/ErrorOutput.h"
 
-#include <csignal>
-
 namespace platform {
-
-void keepRunningOnBrokenPipes() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-}
 
 QString escapedForTerminal(QStringView text) {
     QString escaped;

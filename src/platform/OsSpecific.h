@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Environment.h"
+#include "platform/Files.h"
 
 #include <QString>
 
@@ -17,6 +18,8 @@ class AudioDevice;
 // src/platform/ (linux/ or mac/) defines these; CMake picks it.
 namespace platform {
 std::unique_ptr<Environment> createEnvironment();
+// The files on this system's file system.
+std::unique_ptr<Files> createFiles();
 // Hands the clipboard this process owns to the desktop's clipboard manager,
 // where one runs, and waits for it to take the contents, at most `limit`.
 // True when the manager took them.
@@ -26,8 +29,6 @@ bool handClipboardToManager(std::chrono::milliseconds limit);
 // the terminal; empty when it can. `platformChosen`: the command line names
 // Qt's platform plugin.
 QString cannotStartBecause(bool platformChosen);
-// What the user's computer is called in the program's texts: "Mac" on macOS.
-QString computerName();
 // The device the sound output plays through. Loads nothing yet: the sound
 // libraries are loaded at the first play or preparation.
 std::unique_ptr<sound::AudioDevice> createAudioDevice();

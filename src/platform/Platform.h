@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
+#include "platform/Files.h"
 #include "platform/MissedNotice.h"
 #include "platform/RingNotice.h"
 #include "platform/SleepWatch.h"
@@ -26,6 +27,7 @@ struct Platform {
     StatusItemFactory* statusItems = nullptr;
     AudioOutput* audio = nullptr;
     Environment* environment = nullptr;
+    Files* files = nullptr;
     RingNotice* ringNotice = nullptr;
     MissedNotice* missedNotice = nullptr;
     SleepWatch* sleepWatch = nullptr;

@@ -1,6 +1,6 @@
 #include "core/App.h"
 #include "core/RoutineTrace.h"
-#include "platform/WholeFile.h"
+#include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ void App::PrefsRead() {
 
     // A folder, a pipe or a device in the file's place is an error, never
     // waited on or read without end.
-    const QByteArray bytes = platform::readRegularFile(prefsfile, longestPrefsFile).bytes;
+    const QByteArray bytes = platform().files->readRegularFile(prefsfile, longestPrefsFile).bytes;
 
     PrefsValues values{pVersion, pVisits, pLast, wat, wal, pHour, pMinute, pSound, pSnooze};
     const bool complete = readPrefsText(bytes, values);

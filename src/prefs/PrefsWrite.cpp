@@ -2,7 +2,7 @@
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
 #include "platform/ErrorOutput.h"
-#include "platform/WholeFile.h"
+#include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ void App::PrefsWrite() {
 
     // The whole new file, or the last complete one untouched: a write cut
     // short or failing (a full disk) never leaves a damaged file behind.
-    const QString failure = platform::replaceFile(prefsfile, encodePrefsText(text));
+    const QString failure = platform().files->replaceFile(prefsfile, encodePrefsText(text));
     if (!failure.isEmpty()) {
         // The box says that it failed; the terminal also says why, with the
         // path (from the environment) escaped like every other outside value.

@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/EntryGuard.h"
 #include "core/Version.h"
-#include "platform/OsSpecific.h"
 #include "statusmenu/MenuRow.h"
 #include "statusmenu/PictureCache.h"
 #include "windows/Accessible.h"
@@ -23,12 +22,11 @@ using windowparts::place;
 namespace {
 
 // The three lines of the about text, joined by CR; "£" stands for the version.
-QString aboutText() {
+QString aboutText(const QString& computerName) {
     const QString cr(QChar(13));
     return QStringLiteral("Tockwell (Version £)") + cr + QStringLiteral("is a little nifty tool for your ") +
-           platform::computerName() +
-           QStringLiteral(". Thanks for using it! For the latest update, just click the icon above.") + cr +
-           QStringLiteral("Made by the Tockwell developers.");
+           computerName + QStringLiteral(". Thanks for using it! For the latest update, just click the icon above.") +
+           cr + QStringLiteral("Made by the Tockwell developers.");
 }
 
 } // namespace
@@ -44,10 +42,11 @@ WindowAbout::WindowAbout(App& app) : OneWindow(app) {
     QPalette black = Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
-    Label1->setText(aboutText());
+    const QString text = aboutText(app.platform().environment->computerName());
+    Label1->setText(text);
     place(Label1, this, 20, 175, 210, 100);
     // With the version in its first line, as the open sequence puts it.
-    fitFont(Label1, {QString(aboutText()).replace(QStringLiteral("£"), QString::fromLatin1(version::shortVersion))});
+    fitFont(Label1, {QString(text).replace(QStringLiteral("£"), QString::fromLatin1(version::shortVersion))});
 
     LabelFeedback = windowparts::label(this, QStringLiteral("Send feedback..."), QColor(0, 150, 255));
     LabelFeedback->setAlignment(Qt::AlignCenter);

@@ -51,8 +51,8 @@ FakePlatform::FakePlatform(const QDateTime& start) : time(start) {
 }
 
 platform::Platform FakePlatform::bundle() {
-    return platform::Platform{&time,        &time,  &messageBox,  &clipboard,  &urls,         &process,   &desktop,
-                              &statusItems, &audio, &environment, &ringNotice, &missedNotice, &sleepWatch};
+    return platform::Platform{&time,        &time,  &messageBox,  &clipboard,  &urls,       &process,      &desktop,
+                              &statusItems, &audio, &environment, files.get(), &ringNotice, &missedNotice, &sleepWatch};
 }
 
 void FakeRingNotice::click(const QString& action, const QString& token) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OsSpecific.h"
 #include "platform/Platform.h"
 #include "support/SimulatedTime.h"
 
@@ -166,6 +167,7 @@ public:
     QString preferencesFolder() const override { return preferences; }
     QString resourcesFolder() const override { return resources; }
     platform::OsVersion osVersion() const override { return version; }
+    QString computerName() const override { return QStringLiteral("desktop"); }
 
     QString preferences;
     QString resources = QStringLiteral(":/");
@@ -242,6 +244,9 @@ struct FakePlatform {
     FakeStatusItemFactory statusItems;
     FakeAudio audio;
     FakeEnvironment environment;
+    // The real files, in the temporary home: the preferences tests make their
+    // faults on the file system itself.
+    std::unique_ptr<platform::Files> files = platform::createFiles();
     FakeRingNotice ringNotice;
     FakeMissedNotice missedNotice;
     FakeSleepWatch sleepWatch;

@@ -1,7 +1,7 @@
 // The way to the sound card on Linux: the sound server, else the card itself.
 #include "platform/OsSpecific.h"
-#include "platform/linux/PulseDevice.h"
-#include "platform/sdl/SdlDevice.h"
+#include "platform/sound/pulse/PulseDevice.h"
+#include "platform/sound/sdl/SdlDevice.h"
 
 #include <dlfcn.h>
 

@@ -49,6 +49,7 @@ public:
     QString resourcesFolder() const override { return QStringLiteral(":/"); }
 
     // The kernel's version is the closest thing to a versioned desktop OS here.
+    QString computerName() const override { return QStringLiteral("desktop"); }
     OsVersion osVersion() const override {
         const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));
         OsVersion version;
@@ -80,10 +81,6 @@ QString cannotStartBecause(bool platformChosen) {
                               "database has none for user id %1")
             .arg(::getuid());
     return {};
-}
-
-QString computerName() {
-    return QStringLiteral("desktop");
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // Built only on macOS: CMake compiles this folder there instead of linux/,
 // so a Linux build never sees it. Check a change here on a Mac.
 #include "platform/OsSpecific.h"
-#include "platform/sdl/SdlDevice.h"
+#include "platform/sound/sdl/SdlDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +22,7 @@ public:
         return bundle.exists(QStringLiteral("sounds")) ? bundle.absolutePath() : QStringLiteral(":/");
     }
 
+    QString computerName() const override { return QStringLiteral("Mac"); }
     OsVersion osVersion() const override {
         const QOperatingSystemVersion current = QOperatingSystemVersion::current();
         return {current.majorVersion(), std::max(0, current.minorVersion())};
@@ -49,10 +50,6 @@ bool handClipboardToManager(std::chrono::milliseconds) {
 // A program started on a Mac has the window server and a home folder.
 QString cannotStartBecause(bool) {
     return {};
-}
-
-QString computerName() {
-    return QStringLiteral("Mac");
 }
 
 // Core Audio through SDL, linked into the program here (the bundle's deploy

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace platform {
 
 // The X server time that an X11 startup-notification id carries at its end
@@ -11,5 +13,10 @@ namespace platform {
 // for ids without one (Wayland's activation tokens among them) and for 0,
 // which means "do not activate".
 std::optional<quint32> timeOfStartupId(const QString& id);
+
+// Asks the X11 window manager once more to activate the shown `widget`, with
+// the time of the user's action the startup id `activationToken` stands for,
+// or else the X server's present time.
+void activateOnX11(QWidget* widget, const QString& activationToken);
 
 } // namespace platform

@@ -1,8 +1,8 @@
-#include "platform/sdl/SdlDevice.h"
+#include "platform/sound/sdl/SdlDevice.h"
 
-#include "platform/sdl/SdlLibrary.h"
 #include "platform/sound/PcmClip.h"
 #include "platform/sound/Voice.h"
+#include "platform/sound/sdl/SdlLibrary.h"
 
 namespace platform::sdl {
 

@@ -29,15 +29,15 @@ namespace platform {
 //
 // Where no tray shows the icon within `noTrayPatience` of place(), the user
 // is told once why; the notice goes away by itself once the icon is placed.
-class QtStatusItem : public QObject, public StatusItem {
+class TrayStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 public:
     // At login the tray may start a few seconds after us.
     static constexpr std::chrono::milliseconds defaultNoTrayPatience{10000};
 
-    explicit QtStatusItem(QDBusConnection bus = QDBusConnection::sessionBus(),
-                          std::chrono::milliseconds noTrayPatience = defaultNoTrayPatience);
-    ~QtStatusItem() override;
+    explicit TrayStatusItem(QDBusConnection bus = QDBusConnection::sessionBus(),
+                            std::chrono::milliseconds noTrayPatience = defaultNoTrayPatience);
+    ~TrayStatusItem() override;
 
     bool place() override;
     void setImage(StatusImagePtr image) override;
@@ -75,9 +75,9 @@ private:
     bool placed = false;
 };
 
-class QtStatusItemFactory : public StatusItemFactory {
+class TrayStatusItemFactory : public StatusItemFactory {
 public:
-    std::unique_ptr<StatusItem> createStatusItem() override { return std::make_unique<QtStatusItem>(); }
+    std::unique_ptr<StatusItem> createStatusItem() override { return std::make_unique<TrayStatusItem>(); }
 };
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/qt/QtRingNotice.h"
+#include "platform/dbus/DBusRingNotice.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -30,17 +30,17 @@ QDBusMessage callOf(const QString& method) {
 
 } // namespace
 
-QtRingNotice::QtRingNotice() = default;
+DBusRingNotice::DBusRingNotice() = default;
 
-QtRingNotice::QtRingNotice(const QDBusConnection& bus) : bus(bus) {}
+DBusRingNotice::DBusRingNotice(const QDBusConnection& bus) : bus(bus) {}
 
-QtRingNotice::~QtRingNotice() {
+DBusRingNotice::~DBusRingNotice() {
     withdraw();
     if (lastClose && !lastClose->isFinished())
         lastClose->waitForFinished();
 }
 
-bool QtRingNotice::reachBus() {
+bool DBusRingNotice::reachBus() {
     if (!bus)
         bus = QDBusConnection::sessionBus();
     if (!bus->isConnected())
@@ -58,7 +58,7 @@ bool QtRingNotice::reachBus() {
     return true;
 }
 
-void QtRingNotice::show(const QString& summary, const QString& body, bool withSnooze) {
+void DBusRingNotice::show(const QString& summary, const QString& body, bool withSnooze) {
     wanted = Content{summary, body, withSnooze};
     if (!reachBus())
         return;
@@ -71,7 +71,7 @@ void QtRingNotice::show(const QString& summary, const QString& body, bool withSn
     notify();
 }
 
-void QtRingNotice::notify() {
+void DBusRingNotice::notify() {
     QStringList actions{openKey, QStringLiteral("Show"), stopKey, QStringLiteral("Stop")};
     if (wanted->withSnooze)
         actions << snoozeKey << QStringLiteral("Snooze");
@@ -105,7 +105,7 @@ void QtRingNotice::notify() {
     });
 }
 
-void QtRingNotice::withdraw() {
+void DBusRingNotice::withdraw() {
     wanted.reset();
     changedMeanwhile = false;
     // A notification still on its way is withdrawn when its number comes.
@@ -113,19 +113,19 @@ void QtRingNotice::withdraw() {
         close(std::exchange(shownId, 0));
 }
 
-void QtRingNotice::close(uint which) {
+void DBusRingNotice::close(uint which) {
     QDBusMessage call = callOf(QStringLiteral("CloseNotification"));
     call << which;
     lastClose = bus->asyncCall(call, closeTimeoutMs);
 }
 
-void QtRingNotice::onActivationToken(uint which, const QString& activationToken) {
+void DBusRingNotice::onActivationToken(uint which, const QString& activationToken) {
     // The server sends it just before the click it belongs to.
     if (which != 0 && which == shownId)
         token = activationToken;
 }
 
-void QtRingNotice::onActionInvoked(uint which, const QString& action) {
+void DBusRingNotice::onActionInvoked(uint which, const QString& action) {
     // Other programs' notifications, and ours of an ended ring, are none of our business.
     if (which == 0 || which != shownId)
         return;
@@ -140,7 +140,7 @@ void QtRingNotice::onActionInvoked(uint which, const QString& action) {
         now.open(clickToken);
 }
 
-void QtRingNotice::onNotificationClosed(uint which, uint /*reason*/) {
+void DBusRingNotice::onNotificationClosed(uint which, uint /*reason*/) {
     // Dismissed by the user or taken away by the server: the ring goes on
     // with its dialog, and nothing is left to withdraw.
     if (which != 0 && which == shownId)

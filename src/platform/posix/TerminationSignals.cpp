@@ -1,4 +1,4 @@
-#include "platform/qt/TerminationSignals.h"
+#include "platform/posix/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

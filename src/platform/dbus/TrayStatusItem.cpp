@@ -1,4 +1,4 @@
-#include "platform/qt/QtStatusItem.h"
+#include "platform/dbus/TrayStatusItem.h"
 
 #include "platform/qt/MenuPlacement.h"
 #include "platform/qt/NoTrayNotice.h"
@@ -18,24 +18,24 @@ namespace {
 constexpr std::chrono::milliseconds xembedPollInterval{1000};
 }
 
-QtStatusItem::QtStatusItem(QDBusConnection bus, std::chrono::milliseconds noTrayPatience)
+TrayStatusItem::TrayStatusItem(QDBusConnection bus, std::chrono::milliseconds noTrayPatience)
     : hosts(bus), item(bus, QStringLiteral("tockwell"), QStringLiteral("Tockwell")),
       onX11(QGuiApplication::platformName() == QLatin1String("xcb")) {
     connect(&hosts, &dbus::TrayHosts::watcherStarted, &item, &dbus::StatusNotifierItem::announce);
-    connect(&hosts, &dbus::TrayHosts::changed, this, &QtStatusItem::update);
+    connect(&hosts, &dbus::TrayHosts::changed, this, &TrayStatusItem::update);
     // A tray that does not honour ItemIsMenu asks for the menu at the click.
     connect(&item, &dbus::StatusNotifierItem::menuRequested, this,
             [this](QPoint where) { popUpMenu(QRect(where, QSize(1, 1))); });
     noTrayCheck.setSingleShot(true);
     noTrayCheck.setInterval(noTrayPatience);
-    connect(&noTrayCheck, &QTimer::timeout, this, &QtStatusItem::checkForTray);
+    connect(&noTrayCheck, &QTimer::timeout, this, &TrayStatusItem::checkForTray);
     xembedPoll.setInterval(xembedPollInterval);
-    connect(&xembedPoll, &QTimer::timeout, this, &QtStatusItem::update);
+    connect(&xembedPoll, &QTimer::timeout, this, &TrayStatusItem::update);
 }
 
-QtStatusItem::~QtStatusItem() = default;
+TrayStatusItem::~TrayStatusItem() = default;
 
-bool QtStatusItem::iconPlaced() const {
+bool TrayStatusItem::iconPlaced() const {
     if (!placed)
         return false;
     if (hosts.hostRegistered())
@@ -43,7 +43,7 @@ bool QtStatusItem::iconPlaced() const {
     return xembed && xembed->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-bool QtStatusItem::place() {
+bool TrayStatusItem::place() {
     placed = true;
     if (item.publish())
         item.announce();
@@ -57,7 +57,7 @@ bool QtStatusItem::place() {
 // Brings the two ways to a tray in line with the trays there are. With a
 // StatusNotifierWatcher on the bus the item speaks D-Bus only: where the tray
 // also takes XEmbed icons (XFCE, LXQt, KDE's proxy) a second icon would show.
-void QtStatusItem::update() {
+void TrayStatusItem::update() {
     if (!placed)
         return;
     showXEmbed(onX11 && !hosts.watcherPresent());
@@ -69,7 +69,7 @@ void QtStatusItem::update() {
     }
 }
 
-void QtStatusItem::showXEmbed(bool show) {
+void TrayStatusItem::showXEmbed(bool show) {
     if (!show) {
         if (xembed)
             xembed->hide();
@@ -95,7 +95,7 @@ void QtStatusItem::showXEmbed(bool show) {
         xembed->show();
 }
 
-void QtStatusItem::popUpMenu(const QRect& icon) {
+void TrayStatusItem::popUpMenu(const QRect& icon) {
     if (!menu || menu->isVisible())
         return;
     // A menu without a parent window cannot be placed on Wayland: it would
@@ -111,7 +111,7 @@ void QtStatusItem::popUpMenu(const QRect& icon) {
     menu->popup(menuPosition(at, menu->sizeHint(), screen->geometry()));
 }
 
-void QtStatusItem::checkForTray() {
+void TrayStatusItem::checkForTray() {
     if (!placed || noTrayNoticeShown || iconPlaced())
         return;
     noTrayNoticeShown = true;
@@ -120,7 +120,7 @@ void QtStatusItem::checkForTray() {
         xembedPoll.start();
 }
 
-void QtStatusItem::setImage(StatusImagePtr image) {
+void TrayStatusItem::setImage(StatusImagePtr image) {
     shown = std::move(image);
     if (!shown)
         return;
@@ -133,7 +133,7 @@ void QtStatusItem::setImage(StatusImagePtr image) {
         update();
 }
 
-void QtStatusItem::setToolTip(const QString& title, const QString& description) {
+void TrayStatusItem::setToolTip(const QString& title, const QString& description) {
     // An XEmbed tool tip is one text: the description goes on a second line.
     toolTip = description.isEmpty() ? title : title + QLatin1Char('\n') + description;
     item.setToolTip(title, description);
@@ -141,14 +141,14 @@ void QtStatusItem::setToolTip(const QString& title, const QString& description) 
         xembed->setToolTip(toolTip);
 }
 
-void QtStatusItem::setMenu(QMenu* newMenu) {
+void TrayStatusItem::setMenu(QMenu* newMenu) {
     menu = newMenu;
     item.setMenu(newMenu);
     if (xembed)
         xembed->setContextMenu(newMenu);
 }
 
-void QtStatusItem::close() {
+void TrayStatusItem::close() {
     // A program on its way out has nothing left to explain.
     placed = false;
     noTrayCheck.stop();

@@ -15,15 +15,15 @@ namespace platform {
 // notification server (org.freedesktop.Notifications on the session bus),
 // and where no server answers, a window of the program's own. The call is
 // asynchronous, and the window is not modal: neither holds up the next alarm.
-class QtMissedNotice : public QObject, public MissedNotice {
+class DBusMissedNotice : public QObject, public MissedNotice {
     Q_OBJECT
 public:
     // On the session bus, reached at the first notice.
-    QtMissedNotice();
+    DBusMissedNotice();
     // On the given bus.
-    explicit QtMissedNotice(const QDBusConnection& bus);
+    explicit DBusMissedNotice(const QDBusConnection& bus);
     // Closes the window; a notification stays until the user dismisses it.
-    ~QtMissedNotice() override;
+    ~DBusMissedNotice() override;
 
     void show(const QString& summary, const QString& body) override;
 

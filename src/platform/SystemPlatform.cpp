@@ -1,15 +1,15 @@
-#include "platform/qt/QtPlatform.h"
+#include "platform/SystemPlatform.h"
 
 #include "platform/OsSpecific.h"
+#include "platform/dbus/DBusMissedNotice.h"
+#include "platform/dbus/DBusRingNotice.h"
+#include "platform/dbus/LogindSleepWatch.h"
+#include "platform/dbus/TrayStatusItem.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtMissedNotice.h"
 #include "platform/qt/QtProcess.h"
-#include "platform/qt/QtRingNotice.h"
-#include "platform/qt/QtSleepWatch.h"
-#include "platform/qt/QtStatusItem.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "platform/sound/AudioDevice.h"
@@ -17,7 +17,7 @@
 
 namespace platform {
 
-struct QtPlatform::Parts {
+struct SystemPlatform::Parts {
     QtClock clock;
     QtTimerFactory timers;
     QtMessageBox messageBox;
@@ -25,15 +25,16 @@ struct QtPlatform::Parts {
     QtUrlOpener urls;
     QtProcess process;
     QtDesktop desktop;
-    QtStatusItemFactory statusItems;
+    TrayStatusItemFactory statusItems;
     SoundOutput audio{timers, clock, createAudioDevice()};
     std::unique_ptr<Environment> environment = createEnvironment();
-    QtRingNotice ringNotice;
-    QtMissedNotice missedNotice;
-    QtSleepWatch sleepWatch;
+    std::unique_ptr<Files> files = createFiles();
+    DBusRingNotice ringNotice;
+    DBusMissedNotice missedNotice;
+    LogindSleepWatch sleepWatch;
 };
 
-QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
+SystemPlatform::SystemPlatform() : parts(std::make_unique<Parts>()) {
     handles.clock = &parts->clock;
     handles.timers = &parts->timers;
     handles.messageBox = &parts->messageBox;
@@ -44,11 +45,12 @@ QtPlatform::QtPlatform() : parts(std::make_unique<Parts>()) {
     handles.statusItems = &parts->statusItems;
     handles.audio = &parts->audio;
     handles.environment = parts->environment.get();
+    handles.files = parts->files.get();
     handles.ringNotice = &parts->ringNotice;
     handles.missedNotice = &parts->missedNotice;
     handles.sleepWatch = &parts->sleepWatch;
 }
 
-QtPlatform::~QtPlatform() = default;
+SystemPlatform::~SystemPlatform() = default;
 
 } // namespace platform

@@ -8,10 +8,10 @@ namespace platform {
 
 // The real platform: owns the Qt (and SDL) implementations of every
 // interface. Needs a QApplication.
-class QtPlatform {
+class SystemPlatform {
 public:
-    QtPlatform();
-    ~QtPlatform();
+    SystemPlatform();
+    ~SystemPlatform();
     const Platform& bundle() const { return handles; }
 
 private:

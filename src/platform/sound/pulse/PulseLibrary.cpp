@@ -1,4 +1,4 @@
-#include "platform/linux/PulseLibrary.h"
+#include "platform/sound/pulse/PulseLibrary.h"
 
 #include "platform/sound/LoadedLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/SessionInstance.h"
+#include "platform/dbus/SessionInstance.h"
 
 #include "platform/ErrorOutput.h"
 

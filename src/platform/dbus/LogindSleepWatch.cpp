@@ -1,12 +1,12 @@
-#include "platform/qt/QtSleepWatch.h"
+#include "platform/dbus/LogindSleepWatch.h"
 
 namespace platform {
 
-QtSleepWatch::QtSleepWatch() = default;
+LogindSleepWatch::LogindSleepWatch() = default;
 
-QtSleepWatch::QtSleepWatch(const QDBusConnection& bus) : bus(bus) {}
+LogindSleepWatch::LogindSleepWatch(const QDBusConnection& bus) : bus(bus) {}
 
-void QtSleepWatch::setWoken(std::function<void()> newWoken) {
+void LogindSleepWatch::setWoken(std::function<void()> newWoken) {
     woken = std::move(newWoken);
     if (listening || !woken)
         return;
@@ -20,7 +20,7 @@ void QtSleepWatch::setWoken(std::function<void()> newWoken) {
                  SLOT(onPrepareForSleep(bool)));
 }
 
-void QtSleepWatch::onPrepareForSleep(bool start) {
+void LogindSleepWatch::onPrepareForSleep(bool start) {
     // true as the computer goes to sleep, false once it is awake again.
     if (start || !woken)
         return;

@@ -1,8 +1,8 @@
-#include "platform/linux/PulseDevice.h"
+#include "platform/sound/pulse/PulseDevice.h"
 
-#include "platform/linux/PulseLibrary.h"
 #include "platform/sound/PcmClip.h"
 #include "platform/sound/Voice.h"
+#include "platform/sound/pulse/PulseLibrary.h"
 
 #include <algorithm>
 #include <ctime>

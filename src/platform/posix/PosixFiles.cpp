@@ -1,4 +1,6 @@
-#include "platform/WholeFile.h"
+#include "platform/posix/PosixFiles.h"
+
+#include "platform/OsSpecific.h"
 
 #include "core/Errors.h"
 
@@ -91,7 +93,7 @@ QString replaceUnwritableFile(const QFileInfo& old, const QByteArray& bytes) {
 
 } // namespace
 
-WholeFile readRegularFile(const QString& path, qint64 limit) {
+WholeFile PosixFiles::readRegularFile(const QString& path, qint64 limit) const {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     // Looked at before it is opened: opening a device may do something of its own.
@@ -132,7 +134,7 @@ WholeFile readRegularFile(const QString& path, qint64 limit) {
     return file;
 }
 
-QString replaceFile(const QString& path, const QByteArray& bytes) {
+QString PosixFiles::replaceFile(const QString& path, const QByteArray& bytes) const {
     const QFileInfo old(path);
     if (old.exists() && !old.isWritable())
         return replaceUnwritableFile(old, bytes);
@@ -188,6 +190,10 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
             failure += QStringLiteral("; the old content could not be put back");
     }
     return failure;
+}
+
+std::unique_ptr<Files> createFiles() {
+    return std::make_unique<PosixFiles>();
 }
 
 } // namespace platform

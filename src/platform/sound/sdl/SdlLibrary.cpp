@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlLibrary.h"
+#include "platform/sound/sdl/SdlLibrary.h"
 
 #include "platform/sound/LoadedLibrary.h"
 

@@ -12,13 +12,13 @@ namespace platform {
 // The wake from sleep as logind announces it: PrepareForSleep(false) of
 // org.freedesktop.login1.Manager on the system bus. Without a system bus or
 // logind it never calls, and says nothing.
-class QtSleepWatch : public QObject, public SleepWatch {
+class LogindSleepWatch : public QObject, public SleepWatch {
     Q_OBJECT
 public:
     // On the system bus, reached when the first handler is set.
-    QtSleepWatch();
+    LogindSleepWatch();
     // On the given bus.
-    explicit QtSleepWatch(const QDBusConnection& bus);
+    explicit LogindSleepWatch(const QDBusConnection& bus);
 
     void setWoken(std::function<void()> newWoken) override;
 

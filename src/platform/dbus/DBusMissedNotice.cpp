@@ -1,4 +1,4 @@
-#include "platform/qt/QtMissedNotice.h"
+#include "platform/dbus/DBusMissedNotice.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,15 +8,15 @@
 
 namespace platform {
 
-QtMissedNotice::QtMissedNotice() = default;
+DBusMissedNotice::DBusMissedNotice() = default;
 
-QtMissedNotice::QtMissedNotice(const QDBusConnection& bus) : bus(bus) {}
+DBusMissedNotice::DBusMissedNotice(const QDBusConnection& bus) : bus(bus) {}
 
-QtMissedNotice::~QtMissedNotice() {
+DBusMissedNotice::~DBusMissedNotice() {
     delete box.data();
 }
 
-void QtMissedNotice::show(const QString& summary, const QString& body) {
+void DBusMissedNotice::show(const QString& summary, const QString& body) {
     if (!bus)
         bus = QDBusConnection::sessionBus();
     if (!bus->isConnected()) {
@@ -48,7 +48,7 @@ void QtMissedNotice::show(const QString& summary, const QString& body) {
     });
 }
 
-void QtMissedNotice::showWindow(const QString& summary, const QString& body) {
+void DBusMissedNotice::showWindow(const QString& summary, const QString& body) {
     if (!box) {
         box = new QMessageBox(QMessageBox::Information, QStringLiteral("Missed alarm"), QString(), QMessageBox::Ok);
         box->setObjectName(QStringLiteral("missedAlarmNotice"));

@@ -14,16 +14,16 @@ namespace platform {
 // org.freedesktop.Notifications on the session bus. Every call is
 // asynchronous, so a slow or missing server never holds up the ring; without
 // a bus or a server nothing is shown and nothing is printed.
-class QtRingNotice : public QObject, public RingNotice {
+class DBusRingNotice : public QObject, public RingNotice {
     Q_OBJECT
 public:
     // On the session bus, reached at the first notification.
-    QtRingNotice();
+    DBusRingNotice();
     // On the given bus.
-    explicit QtRingNotice(const QDBusConnection& bus);
+    explicit DBusRingNotice(const QDBusConnection& bus);
     // Takes a notification still shown away, and waits a moment for that to
     // reach the server: the process may end right after.
-    ~QtRingNotice() override;
+    ~DBusRingNotice() override;
 
     void setHandlers(Handlers newHandlers) override { handlers = std::move(newHandlers); }
     void show(const QString& summary, const QString& body, bool withSnooze) override;
