@@ -19,6 +19,14 @@ class Files {
 public:
     virtual ~Files() = default;
 
+    // Whether anything (a file, a folder, a link that leads somewhere) is at `path`.
+    virtual bool exists(const QString& path) const = 0;
+    // Makes the folder that is to hold the file at `path`, with any folders
+    // above it that are missing; true when it is there afterwards.
+    virtual bool makeFolderFor(const QString& path) const = 0;
+    // Removes the file at `path`; true when it was there and is gone.
+    virtual bool remove(const QString& path) const = 0;
+
     // Reads the regular file at `path` (links followed), at most `limit` bytes.
     // Anything else there (a folder, a named pipe, a device, a socket) is refused
     // before it is opened, and the file is opened so that it cannot block, so a

@@ -3,8 +3,6 @@
 #include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 // The file the program writes is about 150 bytes; one whose end marker is not
@@ -14,7 +12,7 @@ constexpr qint64 longestPrefsFile = 1 << 20;
 
 void App::PrefsRead() {
     TW_ROUTINE_OF(App, PrefsRead, "%void()");
-    if (prefsfile.isEmpty() || !QFileInfo::exists(prefsfile)) {
+    if (prefsfile.isEmpty() || !plat.files->exists(prefsfile)) {
         // First start: the file exists from now on, and the visit count marks it.
         pVisits = 1;
         PrefsWrite();
@@ -23,7 +21,7 @@ void App::PrefsRead() {
 
     // A folder, a pipe or a device in the file's place is an error, never
     // waited on or read without end.
-    const QByteArray bytes = platform().files->readRegularFile(prefsfile, longestPrefsFile).bytes;
+    const QByteArray bytes = plat.files->readRegularFile(prefsfile, longestPrefsFile).bytes;
 
     PrefsValues values{pVersion, pVisits, pLast, wat, wal, pHour, pMinute, pSound, pSnooze};
     const bool complete = readPrefsText(bytes, values);
@@ -39,7 +37,7 @@ void App::PrefsRead() {
 
     if (!complete) {
         // Gone, so that the next write creates a complete file.
-        QFile::remove(prefsfile);
+        plat.files->remove(prefsfile);
         errorMsg(QStringLiteral("Preferences file is incomplete or corrupted...") + lf +
                  QStringLiteral("The default values are being used."));
     }

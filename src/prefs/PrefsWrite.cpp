@@ -5,8 +5,6 @@
 #include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -14,7 +12,7 @@ void App::PrefsWrite() {
     TW_ROUTINE_OF(App, PrefsWrite, "%void()");
     const QDateTime now = plat.clock->now();
 
-    if (prefsfile.isEmpty() || !QDir().mkpath(QFileInfo(prefsfile).absolutePath())) {
+    if (prefsfile.isEmpty() || !plat.files->makeFolderFor(prefsfile)) {
         errorMsg(QStringLiteral("Unable to write preferences!"));
         return;
     }
@@ -39,7 +37,7 @@ void App::PrefsWrite() {
 
     // The whole new file, or the last complete one untouched: a write cut
     // short or failing (a full disk) never leaves a damaged file behind.
-    const QString failure = platform().files->replaceFile(prefsfile, encodePrefsText(text));
+    const QString failure = plat.files->replaceFile(prefsfile, encodePrefsText(text));
     if (!failure.isEmpty()) {
         // The box says that it failed; the terminal also says why, with the
         // path (from the environment) escaped like every other outside value.

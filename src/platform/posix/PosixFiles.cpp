@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -92,6 +93,18 @@ QString replaceUnwritableFile(const QFileInfo& old, const QByteArray& bytes) {
 }
 
 } // namespace
+
+bool PosixFiles::exists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
+
+bool PosixFiles::makeFolderFor(const QString& path) const {
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+bool PosixFiles::remove(const QString& path) const {
+    return QFile::remove(path);
+}
 
 WholeFile PosixFiles::readRegularFile(const QString& path, qint64 limit) const {
     const QByteArray name = QFile::encodeName(path);
