@@ -135,5 +135,5 @@ else
     e2e_log "the link opened $(grep -m 1 '^mailto:' "$opened")"
 fi
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"

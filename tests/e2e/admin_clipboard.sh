@@ -31,9 +31,9 @@ e2e_log "the clipboard holds the list of routines ($(clipboard | wc -l) lines)"
 e2e_log "pressing Return (OK)"
 pressed_ms=$(e2e_now_ms)
 xdotool key Return
-e2e_wait_exit 10
-e2e_log "the program ended with status $e2e_status, $(($(e2e_now_ms) - pressed_ms)) ms after Return"
-((e2e_status == 255)) || e2e_fail "the program ended with status $e2e_status, not 255"
+e2e_wait_exit 10 status
+e2e_log "the program ended with status $status, $(($(e2e_now_ms) - pressed_ms)) ms after Return"
+((status == 255)) || e2e_fail "the program ended with status $status, not 255"
 
 holds_the_list || e2e_fail "the list of routines left the clipboard with the program"
 clipboard | grep -q '^App\.PrefsRead%' || e2e_fail "the list kept on the clipboard lost its routines"

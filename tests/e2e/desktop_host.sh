@@ -237,7 +237,7 @@ if [ -n "${session_run[*]}" ]; then
 fi
 "${session_run[@]}" "$fullscreen_program" >"$e2e_dir/fullscreen.txt" 2>"$e2e_dir/fullscreen-stderr.txt" &
 fullscreen_pid=$!
-session_pids+=("$fullscreen_pid")
+session_adopt "$fullscreen_pid"
 fullscreen_colour='#2E8B57'
 screen_pixels=$((screen_w * screen_h))
 # It covers the screen, the tray included; a dialog and a notification in
@@ -257,10 +257,10 @@ e2e_log "another program is in full screen, with the keyboard"
 
 # ---- The snoozed ring, at its second: now plus a minute, to the second, at
 # the moment Snooze was picked. The clock is set forward to just before it.
-second_of() { echo $((($1 + e2e_offset_ms) / 1000 * 1000)); } # real_ms: its second on the program's clock
+second_of() { echo $(($(e2e_fake_ms "$1") / 1000 * 1000)); } # real_ms: its second on the program's clock
 due_first=$(($(second_of "$snooze_ms") + 60000)) due_last=$(($(second_of "$snoozed_ms") + 60000))
 e2e_jump_clock "@$(((due_first - 5000) / 1000))"
-due_last_ms=$((due_last - e2e_offset_ms))
+due_last_ms=$(e2e_real_ms_of "@$((due_last / 1000))")
 # The notification follows the ring's tick at once; the dialog's bound covers it.
 allowed_ms=$((late_ms + 2000))
 while :; do
@@ -276,7 +276,7 @@ expect_notification '^Alarm 07:3[0-9](:[0-5][0-9])?$' "the snoozed ring"
 due=$(($(date -d "2024-03-05 ${summary#Alarm }" +%s) * 1000))
 ((due >= due_first && due <= due_last)) || e2e_fail "the snoozed ring is for ${summary#Alarm }, not a minute after \
 Snooze was picked ($(date -d "@$((due_first / 1000))" +%T) to $(date -d "@$((due_last / 1000))" +%T))"
-due_ms=$((due - e2e_offset_ms))
+due_ms=$(e2e_real_ms_of "@$((due / 1000))")
 ((ring2_ms >= due_ms - e2e_ring_early_ms)) || e2e_fail "the snoozed ring came $((due_ms - ring2_ms)) ms before its second"
 ((ring2_ms <= due_ms + allowed_ms)) || e2e_fail "the snoozed ring came $((ring2_ms - due_ms)) ms after its second began"
 covers_screen || e2e_fail "the full-screen program left full screen at the ring"
@@ -314,15 +314,15 @@ shows_idle() { [ "$(e2e_icon_picture "$icon_rect")" = "$idle_picture" ]; }
 e2e_until 5 shows_idle || e2e_fail "the icon does not show the alarm off after Stop"
 e2e_log "the snoozed ring was stopped: the dialog and the notification are gone, the alarm is off"
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
 [ -s "$e2e_dir/stderr.txt" ] && e2e_fail "the program wrote to its error output"
 e2e_log "nothing on the error output"
 
 # ---- The sound, as recorded: while each ring lasted, and not after its answer.
-e2e_record_stop
+e2e_record_stop record_end
 [ -n "$(e2e_sound_edge first "$alarm_ms" "$snooze_ms")" ] || e2e_fail "no sound while the alarm rang"
 e2e_silent $((snoozed_ms + 1000)) $((due_ms - 300)) || e2e_fail "the sound went on after Snooze"
 [ -n "$(e2e_sound_edge first "$ring2_ms" "$stop_ms")" ] || e2e_fail "no sound while the snoozed ring rang"
-e2e_silent $((stop_ms + 1500)) "$e2e_record_end" || e2e_fail "the sound went on after Stop"
+e2e_silent $((stop_ms + 1500)) "$record_end" || e2e_fail "the sound went on after Stop"
 e2e_log "the sound played while each ring lasted and stopped with Snooze and with Stop"

@@ -50,8 +50,8 @@ expect_rewritten() { # path
     e2e_log "the preferences file was written anew with the same settings"
 }
 
-expect_status() { # status
-    ((e2e_status == $1)) || e2e_fail "the program ended with status $e2e_status, not $1"
+expect_status() { # expected actual
+    (($2 == $1)) || e2e_fail "the program ended with status $2, not $1"
 }
 
 expect_no_strays() { # folder [name]: nothing in it but the preferences file (or `name`)
@@ -69,11 +69,12 @@ quit_into_fatal_box() {
 }
 
 close_box_and_expect() { # status
+    local status
     e2e_log "pressing Return (OK)"
     xdotool key Return
-    e2e_wait_exit 10
-    e2e_log "the program ended with status $e2e_status"
-    expect_status "$1"
+    e2e_wait_exit 10 status
+    e2e_log "the program ended with status $status"
+    expect_status "$1" "$status"
 }
 
 # The highest resident memory of the program so far, in MB.
@@ -107,7 +108,7 @@ full_disk() {
 # Once the program runs: the holder of its namespace, to be ended with the session.
 hold_namespace() {
     e2e_until 5 test -s "$e2e_dir/holder" || e2e_fail "the full disk was not set up"
-    session_pids+=("$(cat "$e2e_dir/holder")")
+    session_adopt "$(cat "$e2e_dir/holder")"
 }
 
 inside() { echo "/proc/$(cat "$e2e_dir/holder")/root$1"; }
@@ -138,12 +139,13 @@ as_plain_user() {
 
 # Runs the program as a plain user from its start to a quit by SIGTERM, which succeeds.
 run_as_plain_user() {
+    local status
     as_plain_user
     e2e_start_program
     e2e_wait_docked
     expect_plain_user
-    e2e_terminate
-    expect_status 0
+    e2e_terminate status
+    expect_status 0 "$status"
 }
 
 expect_plain_user() {
@@ -201,11 +203,12 @@ expect_note() { # shown|hidden seconds [text]
 }
 
 stop_and_quit() {
+    local status
     e2e_log "pressing Return (Stop)"
     xdotool key Return
     e2e_wait_no_window "$title_dialog" 3 "the ringing dialog after Return" >/dev/null
-    e2e_terminate
-    expect_status 0
+    e2e_terminate status
+    expect_status 0 "$status"
 }
 
 lines_saying() { grep -c -- "$1" "$e2e_dir/stderr.txt"; }
@@ -236,11 +239,12 @@ sound_server_kill() {
 
 # The sound is back: the note went away and the null sink hears it.
 expect_sound_back() { # seconds
+    local record_end
     expect_note hidden "$1"
     e2e_record_start
     e2e_sleep 1
-    e2e_record_stop
-    e2e_sounding $((e2e_record_end - 800)) "$e2e_record_end" || e2e_fail "the note went away, but nothing sounds"
+    e2e_record_stop record_end
+    e2e_sounding $((record_end - 800)) "$record_end" || e2e_fail "the note went away, but nothing sounds"
     e2e_log "the ring sounds again"
 }
 
@@ -441,8 +445,8 @@ big_file)
     e2e_log "pressing Return (OK)"
     xdotool key Return
     e2e_wait_docked
-    e2e_terminate
-    expect_status 0
+    e2e_terminate status
+    expect_status 0 "$status"
     (($(stat -c %s "$e2e_prefs") < 200)) && [ "$(tail -n 1 "$e2e_prefs")" = "/*" ] ||
         e2e_fail "the damaged file was not replaced by a complete one"
     e2e_log "the damaged file was replaced by a complete one"
@@ -611,7 +615,7 @@ broken_stderr)
     mkfifo "$e2e_dir/stderr.pipe"
     sleep 600 <"$e2e_dir/stderr.pipe" &
     reader=$!
-    session_pids+=("$reader")
+    session_adopt "$reader"
     e2e_wrapper=(sh -c 'exec 2>"$0"; exec "$@"' "$e2e_dir/stderr.pipe")
     e2e_start_armed "2024-03-05 07:29:45" "2024-03-05 07:30:00"
     kill "$reader"
@@ -643,7 +647,7 @@ frozen_instance)
     started=$(e2e_now_ms)
     "$e2e_program" >"$e2e_dir/second.out" 2>"$e2e_dir/second.err" &
     second=$!
-    session_pids+=("$second")
+    session_adopt "$second"
     two_icons() { [ "$(e2e_icon_count)" = 2 ]; }
     e2e_until 20 two_icons || e2e_fail "the second start docked no icon: $(cat "$e2e_dir/second.err")"
     e2e_log "the second start docked its icon after $(($(e2e_now_ms) - started)) ms"
@@ -655,8 +659,8 @@ frozen_instance)
     status=$?
     ((status == 0)) || e2e_fail "the second program ended with status $status"
     kill -CONT "$first"
-    e2e_terminate
-    expect_status 0
+    e2e_terminate status
+    expect_status 0 "$status"
     ;;
 display_lost)
     # The X server goes away under the program, as when a session ends
@@ -673,9 +677,9 @@ display_lost)
     [ -n "${xserver:-}" ] || e2e_fail "the X server's process is not known"
     e2e_log "killing the X server (SIGKILL)"
     kill -KILL "$xserver"
-    e2e_wait_exit 10
-    e2e_log "the program ended with status $e2e_status"
-    expect_status 1
+    e2e_wait_exit 10 status
+    e2e_log "the program ended with status $status"
+    expect_status 1 "$status"
     expect_rewritten "$e2e_prefs"
     ;;
 relative_config_home)
@@ -685,8 +689,8 @@ relative_config_home)
     cd "$SESSION_DIR" || e2e_fail "no session folder"
     e2e_start_program
     e2e_wait_docked
-    e2e_terminate
-    expect_status 0
+    e2e_terminate status
+    expect_status 0 "$status"
     [ ! -e "$SESSION_DIR/relative-config" ] || e2e_fail "the relative XDG_CONFIG_HOME was used"
     [ "$(tail -n 1 "$HOME/.config/tockwell/Tockwell Prefs")" = "/*" ] ||
         e2e_fail "no preferences file in ~/.config/tockwell"

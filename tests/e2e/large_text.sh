@@ -67,5 +67,5 @@ e2e_wait_window "$about_title" 5 "the About window" >/dev/null
 e2e_sleep 1
 expect_laid_out "$(e2e_find_window "$about_title")" about
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"

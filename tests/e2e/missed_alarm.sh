@@ -26,7 +26,7 @@ if [ "$way" = notification ]; then
     session_notifications || e2e_fail "the notification server did not start"
 fi
 e2e_write_prefs 07:30 Siren 5
-e2e_record_start
+e2e_record_start record_start
 # Three minutes of the program's time (nine seconds) to dock and be switched on.
 e2e_start_armed "2024-03-05 07:27:00" "2024-03-05 07:30:00" "$speed"
 kill -STOP "$e2e_pid"
@@ -57,8 +57,8 @@ fi
 e2e_sleep 3
 [ -z "$(e2e_find_window "$e2e_dialog_title")" ] || e2e_fail "the missed alarm rang after all"
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
 e2e_expect_quiet
-e2e_record_stop
-e2e_silent "$e2e_record_t0" "$e2e_record_end" || e2e_fail "the program made a sound"
+e2e_record_stop record_end
+e2e_silent "$record_start" "$record_end" || e2e_fail "the program made a sound"

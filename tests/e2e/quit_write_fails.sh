@@ -38,9 +38,9 @@ for how in SIGTERM menu; do
 
     e2e_log "pressing Return (OK)"
     xdotool key Return
-    e2e_wait_exit 10
-    e2e_log "the program ended with status $e2e_status"
-    ((e2e_status == 255)) || e2e_fail "the program ended with status $e2e_status, not 255"
+    e2e_wait_exit 10 status
+    e2e_log "the program ended with status $status"
+    ((status == 255)) || e2e_fail "the program ended with status $status, not 255"
     e2e_until 5 undocked || e2e_fail "the icon stayed in the tray after the program ended"
     [ -f "$folder" ] && [ ! -s "$folder" ] || e2e_fail "the file in place of the preferences folder was changed"
 done

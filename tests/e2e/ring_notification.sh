@@ -82,12 +82,12 @@ fullscreen_focused() {
 
 # ---- Another program full-screen, and the user typing into it.
 xterm -fullscreen -T 'full-screen program' >/dev/null 2>&1 &
-session_pids+=($!)
+session_adopt "$!"
 e2e_until 10 xdotool search --name '^full-screen program$' || e2e_fail "xterm did not start"
 xterm_window=$(xdotool search --name '^full-screen program$' | head -n 1)
 e2e_until 5 fullscreen_focused || e2e_fail "xterm is not full-screen with the keyboard"
 xev -id "$xterm_window" -event property >"$e2e_dir/xev.txt" 2>&1 &
-session_pids+=($!)
+session_adopt "$!"
 e2e_sleep 0.3
 type_into_xterm 1
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
@@ -161,9 +161,9 @@ e2e_until 3 notifications_shown 0 || e2e_fail "the notification stayed after Sto
 [ "$(session_notification_calls Notify)" = 3 ] || e2e_fail "$(session_notification_calls Notify) notifications for three rings"
 e2e_sleep 2
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
-e2e_record_stop
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
+e2e_record_stop record_end
 e2e_expect_quiet
 notifications_shown 0 || e2e_fail "a notification outlived the program"
 
@@ -172,5 +172,5 @@ e2e_expect_ring_sound "$ring1_ms" "ring 1"
 e2e_silent $((snoozed_ms + 1000)) $((ring2_ms - 1000)) || e2e_fail "the sound went on after Snooze in the notification"
 e2e_sounding $((dismissed_ms + 200)) $((dismissed_ms + 1000)) || e2e_fail "the sound stopped when the notification was dismissed"
 e2e_silent $((snoozed2_ms + 1000)) $((ring3_ms - 1000)) || e2e_fail "the sound went on after Snooze in the dialog"
-e2e_silent $((stop_ms + 1500)) "$e2e_record_end" || e2e_fail "the sound went on after Stop in the notification"
+e2e_silent $((stop_ms + 1500)) "$record_end" || e2e_fail "the sound went on after Stop in the notification"
 e2e_log "the sound stopped with each Snooze and with Stop, and went on after the dismissal"

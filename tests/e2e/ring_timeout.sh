@@ -27,13 +27,13 @@ awk -v s="$ringing_s" 'BEGIN { exit !(s >= 295 && s <= 310) }' ||
 e2e_sleep 2
 
 e2e_running || e2e_fail "the program ended after the time-out"
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
-e2e_record_stop
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
+e2e_record_stop record_end
 
 onset=$(e2e_sound_edge first $((ring_ms - 1000)) $((ring_ms + 5000)))
 [ -n "$onset" ] || e2e_fail "the ring made no sound"
 e2e_sounding $((gone_ms - 1500)) $((gone_ms - 500)) || e2e_fail "the sound had stopped before the time-out"
-end=$(e2e_sound_edge last "$ring_ms" "$e2e_record_end")
+end=$(e2e_sound_edge last "$ring_ms" "$record_end")
 e2e_log "the sound played from $((onset - ring_ms)) ms after the dialog appeared to $((end - gone_ms)) ms after it went away"
-e2e_silent $((gone_ms + 1000)) "$e2e_record_end" || e2e_fail "the sound went on after the time-out"
+e2e_silent $((gone_ms + 1000)) "$record_end" || e2e_fail "the sound went on after the time-out"

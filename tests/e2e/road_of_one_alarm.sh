@@ -43,14 +43,14 @@ e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Return" >/dev
 e2e_log "the dialog closed"
 e2e_sleep 2
 
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
 # Without a session bus there is no notification server: the rings print nothing either.
 e2e_expect_quiet
-e2e_record_stop
+e2e_record_stop record_end
 
 # ---- The sound, as recorded.
-e2e_silent "$e2e_launch_ms" $((ring1_ms - 1000)) || e2e_fail "there was sound before the ring"
+e2e_silent "$(e2e_launch_ms)" $((ring1_ms - 1000)) || e2e_fail "there was sound before the ring"
 e2e_expect_ring_sound "$ring1_ms" "the ring"
 e2e_sounding $((pressed_ms - 1000)) "$pressed_ms" || e2e_fail "the ring had gone quiet before Snooze"
 
@@ -60,13 +60,13 @@ e2e_silent $((snooze_ms + 1000)) $((ring2_ms - 1000)) || e2e_fail "the sound wen
 
 e2e_expect_ring_sound "$ring2_ms" "the snoozed ring"
 
-end2=$(e2e_sound_edge last "$stop_ms" "$e2e_record_end")
+end2=$(e2e_sound_edge last "$stop_ms" "$record_end")
 e2e_log "the sound ended $((${end2:-$stop_ms} - stop_ms)) ms after Stop"
-e2e_silent $((stop_ms + 1000)) "$e2e_record_end" || e2e_fail "the sound went on after Stop"
+e2e_silent $((stop_ms + 1000)) "$record_end" || e2e_fail "the sound went on after Stop"
 
 # ---- The snoozed time, written when the program quit.
 # (The press's second and the minute after it hold the same hour and minute here.)
-snoozed=$(date -d "@$(((first_ms + e2e_offset_ms) / 1000))" +%H:%M)
+snoozed=$(date -d "@$(($(e2e_fake_ms "$first_ms") / 1000))" +%H:%M)
 e2e_expect_prefs_line "Time: $snoozed"
 e2e_expect_prefs_line "Snooze: 1"
 e2e_log "the preferences file holds \"Time: $snoozed\""

@@ -52,11 +52,11 @@ e2e_sleep 1
 e2e_log "pressing Return (Stop)"
 xdotool key Return
 e2e_wait_no_window "$e2e_dialog_title" 3 "the ringing dialog after Return" >/dev/null
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status after SIGTERM, not 0"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status after SIGTERM, not 0"
 e2e_record_stop
 
-e2e_silent "$e2e_launch_ms" $((ring_ms - 1000)) || e2e_fail "there was sound before the ring"
+e2e_silent "$(e2e_launch_ms)" $((ring_ms - 1000)) || e2e_fail "there was sound before the ring"
 e2e_expect_ring_sound "$ring_ms" "the ring"
 
 e2e_expect_prefs_line "Time: 07:30"

@@ -52,16 +52,13 @@ streams=$(pactl list short sink-inputs | wc -l)
 e2e_log "one ring, one sound stream"
 
 e2e_log "killing the program with SIGKILL"
-kill -KILL "$e2e_pid"
-wait "$e2e_pid" 2>/dev/null
-e2e_forget_faketime "$e2e_pid"
-e2e_pid=
+e2e_kill
 # A killed program leaves its lock file behind (the bus frees the name itself).
 [ "$way" = lock ] && { ls "$XDG_RUNTIME_DIR"/tockwell-*.lock >/dev/null 2>&1 || e2e_fail "no lock file was left to test"; }
 
 e2e_start_program
 e2e_wait_docked
 e2e_log "after the kill, the next start runs"
-e2e_terminate
-((e2e_status == 0)) || e2e_fail "the program ended with status $e2e_status"
+e2e_terminate status
+((status == 0)) || e2e_fail "the program ended with status $status"
 e2e_log "PASS"

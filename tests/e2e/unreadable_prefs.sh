@@ -20,9 +20,9 @@ e2e_running || e2e_fail "the program ended before the box was closed"
 
 e2e_log "pressing Return (OK)"
 xdotool key Return
-e2e_wait_exit 10
-e2e_log "the program ended with status $e2e_status"
-((e2e_status == 255)) || e2e_fail "the program ended with status $e2e_status, not 255"
+e2e_wait_exit 10 status
+e2e_log "the program ended with status $status"
+((status == 255)) || e2e_fail "the program ended with status $status, not 255"
 
 [ -d "$e2e_prefs" ] || e2e_fail "the folder in place of the preferences file is gone"
 [ -z "$(ls -A "$e2e_prefs")" ] || e2e_fail "something was written into the folder: $(ls -A "$e2e_prefs")"

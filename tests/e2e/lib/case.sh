@@ -9,14 +9,6 @@
 # with the script, whatever happens; on a failure it leaves a screenshot in
 # ARTIFACT_DIR and prints the program's error output.
 
-e2e_dir= # the case's own files, from e2e_begin on
-e2e_pid=
-e2e_parec_pid=
-e2e_watchdog_pid=
-e2e_nap_pid=
-e2e_recording=
-e2e_record_t0=
-
 # Reads the case's arguments and checks its tools; the first call of a case.
 e2e_setup() { # PROGRAM ARTIFACT_DIR
     set -uo pipefail
@@ -61,7 +53,8 @@ e2e_fail() {
 e2e_report() { # reason
     e2e_log "FAIL: $1"
     [ -n "${e2e_dir:-}" ] || exit 1 # outside a case: the message is all
-    [ -f "$e2e_dir/out-of-time" ] && e2e_log "(the case ran out of its $e2e_limit_s s and the program was killed)"
+    [ -f "$e2e_dir/out-of-time" ] &&
+        e2e_log "(the case ran out of its $(cat "$e2e_dir/out-of-time") s and the program was killed)"
     mkdir -p "$e2e_artifacts"
     local shot=$e2e_artifacts/$e2e_case.png
     if [ -n "${SESSION_DIR:-}" ] && session_screenshot "$shot" 2>/dev/null; then
@@ -91,7 +84,7 @@ e2e_cleanup() {
     local status=$?
     trap - EXIT TERM INT HUP
     if [ -f "$e2e_dir/out-of-time" ] && ((status == 0)); then
-        e2e_log "FAIL: the case ran out of its $e2e_limit_s s"
+        e2e_log "FAIL: the case ran out of its $(cat "$e2e_dir/out-of-time") s"
         status=1
     fi
     if [ -n "$e2e_pid" ]; then
@@ -117,7 +110,8 @@ e2e_cleanup() {
 # Ends the case on its own well before ctest's time-out would kill it
 # outright: at the limit the watchdog kills the program, so whatever the case
 # waits for fails and the usual cleanup runs. (A signal to the script itself
-# would run the cleanup from a trap inside a wait, where bash can hang.)
+# would run the cleanup from a trap inside a wait, where bash can hang.) The
+# file "out-of-time" then holds the limit, for the report.
 e2e_deadline() { # seconds
     local seconds=$1
     # Away from ctest's output pipe, and taking its sleep along when stopped:
@@ -127,13 +121,12 @@ e2e_deadline() { # seconds
         sleep "$seconds" &
         nap=$!
         wait "$nap" || exit 0
-        : >"$e2e_dir/out-of-time"
+        echo "$seconds" >"$e2e_dir/out-of-time"
         for pid in "$e2e_dir/program.pid" "$e2e_dir/nap.pid"; do
             [ -f "$pid" ] && kill -KILL "$(cat "$pid")"
         done
     ) >/dev/null 2>&1 &
     e2e_watchdog_pid=$!
-    e2e_limit_s=$seconds
 }
 
 # Starts the case's desktop session, with the case's own time limit.

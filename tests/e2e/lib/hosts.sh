@@ -49,12 +49,12 @@ session_sway() {
     else
         SESSION_USER=$(id -un)
     fi
-    local screen=${SESSION_SCREEN:-1440x900x24}
+    local screen=${SESSION_SCREEN:-1440x900x24} width height
     screen=${screen%x*}
-    SESSION_WIDTH=${screen%x*} SESSION_HEIGHT=${screen#*x}
+    width=${screen%x*} height=${screen#*x}
     mkdir -p "$XDG_CONFIG_HOME/sway" "$XDG_CONFIG_HOME/waybar"
     cat >"$XDG_CONFIG_HOME/sway/config" <<SWAY
-output HEADLESS-1 resolution ${SESSION_WIDTH}x$SESSION_HEIGHT position 0,0 bg #336699 solid_color
+output HEADLESS-1 resolution ${width}x$height position 0,0 bg #336699 solid_color
 xwayland disable
 focus_follows_mouse no
 SWAY
@@ -73,11 +73,12 @@ SWAY
     SWAYSOCK=$(echo "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export SWAYSOCK
     e2e_until 10 "${session_run[@]}" swaymsg -t get_outputs || { echo "sway did not start" >&2; return 1; }
-    session_sway_pointer
+    session_sway_pointer "$width" "$height"
 }
 
-# The headless seat has no pointer: a virtual one, built from source, fed by a FIFO.
-session_sway_pointer() {
+# The headless seat has no pointer: a virtual one, built from source, fed by a
+# FIFO, that moves over a screen of the size given.
+session_sway_pointer() { # width height
     local src
     src=$(cd "$e2e_lib/../wayland" && pwd)
     wayland-scanner client-header "$src/virtual-pointer.xml" "$SESSION_DIR/virtual-pointer-client.h" &&
@@ -89,7 +90,7 @@ session_sway_pointer() {
     # Holds the FIFO open, so that the pointer outlives each command written to it.
     sleep infinity >"$SESSION_DIR/pointer.in" &
     session_pids+=($!)
-    ("${session_run[@]}" "$SESSION_DIR/pointer" "$SESSION_WIDTH" "$SESSION_HEIGHT" <"$SESSION_DIR/pointer.in" \
+    ("${session_run[@]}" "$SESSION_DIR/pointer" "$1" "$2" <"$SESSION_DIR/pointer.in" \
         >"$SESSION_DIR/pointer.log" 2>&1) &
     session_pids+=($!)
 }

@@ -27,28 +27,22 @@ e2e_libfaketime() {
     return 1
 }
 
-# A command the program is started through, when a case needs one (a private
-# mount namespace, dropped capabilities); it must end by running the program
-# given as its last argument, in the same process (exec).
-e2e_wrapper=()
-
 # Starts the program, with its wall clock reading `fake` ("YYYY-MM-DD
-# hh:mm:ss", local time) now, or on the real clock without one. At speed 1
-# the clock is the real one moved by a whole number of seconds, so every later
-# moment is known to the millisecond: fake = real + e2e_offset_ms. Faster
-# clocks also speed up the program's timers and start when the library is
-# loaded, a few milliseconds after the launch.
+# hh:mm:ss", local time) now, or on the real clock without one; through
+# e2e_wrapper when the case set one. At speed 1 the clock is the real one
+# moved by a whole number of seconds, so every later moment is known to the
+# millisecond: fake = real + offset. Faster clocks also speed up the
+# program's timers and start when the library is loaded, a few milliseconds
+# after the launch. The clock is kept in the case's folder ("clock": launch
+# offset speed, in ms) for e2e_real_ms_of and e2e_fake_ms.
 e2e_start_program() { # [fake [speed]]
-    local fake=${1:-} speed=${2:-1} now_ms
+    local fake=${1:-} speed=${2:-1} now_ms offset_ms=0
     # A session of another user (sway) may not reach into the build folder.
     if [ -n "${session_run[*]}" ] && ! "${session_run[@]}" test -x "$e2e_program"; then
         cp "$e2e_program" "$SESSION_DIR/tockwell"
         e2e_program=$SESSION_DIR/tockwell
     fi
     now_ms=$(e2e_now_ms)
-    e2e_launch_ms=$now_ms
-    e2e_speed=$speed
-    e2e_offset_ms=0
     if [ -z "$fake" ]; then
         e2e_log "starting $e2e_program"
         "${session_run[@]}" "${e2e_wrapper[@]}" "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
@@ -65,20 +59,20 @@ e2e_start_program() { # [fake [speed]]
         fake_s=$(date -d "$fake" +%s) || e2e_fail "cannot read the time $fake"
         if [ "$speed" = 1 ]; then
             local offset=$((fake_s - now_ms / 1000))
-            e2e_offset_ms=$((offset * 1000))
-            e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + e2e_offset_ms) / 1000))" '+%F %T')"
+            offset_ms=$((offset * 1000))
+            e2e_log "starting $e2e_program, its clock at $(date -d "@$(((now_ms + offset_ms) / 1000))" '+%F %T')"
             local clock=(FAKETIME="$(printf '%+d' "$offset")")
-            if [ "${e2e_clock_jumps:-0}" = 1 ]; then
+            if [ "$e2e_clock_jumps" = 1 ]; then
                 # Read from a file, again every second or two, so that e2e_jump_clock can move it.
-                e2e_clock_file=$SESSION_DIR/faketime
-                printf '%+d\n' "$offset" >"$e2e_clock_file"
-                chmod 644 "$e2e_clock_file"
-                clock=(FAKETIME_TIMESTAMP_FILE="$e2e_clock_file" FAKETIME_CACHE_DURATION=1)
+                local clock_file=$SESSION_DIR/faketime
+                printf '%+d\n' "$offset" >"$clock_file"
+                chmod 644 "$clock_file"
+                clock=(FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_CACHE_DURATION=1)
             fi
             "${session_run[@]}" "${e2e_wrapper[@]}" env LD_PRELOAD="$preload" "${clock[@]}" \
                 FAKETIME_DONT_FAKE_MONOTONIC=1 "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
         else
-            e2e_offset_ms=$((fake_s * 1000 - now_ms))
+            offset_ms=$((fake_s * 1000 - now_ms))
             e2e_log "starting $e2e_program, its clock at $fake running $speed times as fast"
             "${session_run[@]}" "${e2e_wrapper[@]}" env LD_PRELOAD="$preload" FAKETIME="@$fake x$speed" \
                 "$e2e_program" >"$e2e_dir/stdout.txt" 2>"$e2e_dir/stderr.txt" &
@@ -86,6 +80,7 @@ e2e_start_program() { # [fake [speed]]
     fi
     e2e_pid=$!
     echo "$e2e_pid" >"$e2e_dir/program.pid"
+    echo "$now_ms $offset_ms $speed" >"$e2e_dir/clock"
 }
 
 # Sets the program's clock (started at speed 1 with e2e_clock_jumps=1) so
@@ -93,13 +88,14 @@ e2e_start_program() { # [fake [speed]]
 # network. libfaketime reads the file again one to two seconds later (seen
 # here: up to 1.85 s); returns once the program has the new time.
 e2e_jump_clock() { # fake
-    local offset=$(($(date -d "$1" +%s) - $(e2e_now_ms) / 1000))
+    local offset=$(($(date -d "$1" +%s) - $(e2e_now_ms) / 1000)) clock_file=$SESSION_DIR/faketime launch speed
     # Renamed into place: a read of a file half written would be the real time.
-    printf '%+d\n' "$offset" >"$e2e_clock_file.new"
-    chmod 644 "$e2e_clock_file.new"
-    mv "$e2e_clock_file.new" "$e2e_clock_file"
+    printf '%+d\n' "$offset" >"$clock_file.new"
+    chmod 644 "$clock_file.new"
+    mv "$clock_file.new" "$clock_file"
     e2e_sleep 2.2
-    e2e_offset_ms=$((offset * 1000))
+    read -r launch _ speed <"$e2e_dir/clock"
+    echo "$launch $((offset * 1000)) $speed" >"$e2e_dir/clock"
     e2e_log "the program's clock jumped to $(e2e_fake_text "$(e2e_now_ms)")"
 }
 
@@ -113,33 +109,59 @@ e2e_forget_faketime() { # pid
 
 # The real moment at which the program's clock reads `fake` (speed 1: exact).
 e2e_real_ms_of() { # fake
-    local fake_ms=$(($(date -d "$1" +%s) * 1000))
-    if [ "$e2e_speed" = 1 ]; then
-        echo $((fake_ms - e2e_offset_ms))
+    local fake_ms=$(($(date -d "$1" +%s) * 1000)) launch offset speed
+    read -r launch offset speed <"$e2e_dir/clock"
+    if [ "$speed" = 1 ]; then
+        echo $((fake_ms - offset))
     else
-        echo $((e2e_launch_ms + (fake_ms - e2e_launch_ms - e2e_offset_ms) / e2e_speed))
+        echo $((launch + (fake_ms - launch - offset) / speed))
+    fi
+}
+
+# The program's clock at a real moment, in milliseconds since the epoch.
+e2e_fake_ms() { # real_ms
+    local launch offset speed
+    read -r launch offset speed <"$e2e_dir/clock"
+    if [ "$speed" = 1 ]; then
+        echo $(($1 + offset))
+    else
+        echo $((launch + offset + ($1 - launch) * speed))
     fi
 }
 
 # The program's clock at a real moment, as "hh:mm:ss.mmm".
 e2e_fake_text() { # real_ms
     local fake_ms
-    if [ "$e2e_speed" = 1 ]; then
-        fake_ms=$(($1 + e2e_offset_ms))
-    else
-        fake_ms=$((e2e_launch_ms + e2e_offset_ms + ($1 - e2e_launch_ms) * e2e_speed))
-    fi
+    fake_ms=$(e2e_fake_ms "$1")
     printf '%s.%03d' "$(date -d "@$((fake_ms / 1000))" +%T)" $((fake_ms % 1000))
+}
+
+# When the program was last started, on the real clock.
+e2e_launch_ms() {
+    local launch
+    read -r launch _ <"$e2e_dir/clock"
+    echo "$launch"
 }
 
 e2e_running() { kill -0 "$e2e_pid" 2>/dev/null; }
 e2e_gone() { ! e2e_running; }
 
-# Waits for the program to end by itself; its exit status is in e2e_status.
-e2e_wait_exit() { # seconds
+# Waits for the program to end by itself; its exit status goes into the
+# variable named.
+e2e_wait_exit() { # seconds [status_variable]
+    local _status
     e2e_until "$1" e2e_gone || e2e_fail "the program did not end within $1 s"
     wait "$e2e_pid"
-    e2e_status=$?
+    _status=$?
+    e2e_forget_faketime "$e2e_pid"
+    e2e_pid=
+    e2e_return "${2:-}" "$_status"
+}
+
+# Kills the program outright (SIGKILL), as a crash or the user would.
+e2e_kill() {
+    kill -KILL "$e2e_pid"
+    wait "$e2e_pid" 2>/dev/null
     e2e_forget_faketime "$e2e_pid"
     e2e_pid=
 }
@@ -149,15 +171,19 @@ e2e_expect_quiet() {
     [ ! -s "$e2e_dir/stderr.txt" ] || e2e_fail "the program wrote to its error output"
 }
 
-e2e_terminate() {
+# Ends the program with SIGTERM; its exit status goes into the variable named.
+e2e_terminate() { # [status_variable]
+    # Not _status: that name in e2e_wait_exit is its own.
+    local _terminated
     e2e_running || e2e_fail "the program ended before it was asked to"
     e2e_log "sending SIGTERM"
     kill -TERM "$e2e_pid"
-    e2e_wait_exit 10
-    e2e_log "the program ended with status $e2e_status"
+    e2e_wait_exit 10 _terminated
+    e2e_log "the program ended with status $_terminated"
+    e2e_return "${1:-}" "$_terminated"
 }
 
-# The start of the second of the program's clock that holds a real moment.
+# The start of the second of the program's clock that holds a real moment (speed 1).
 e2e_second_start() { # real_ms
-    echo $(($1 - ($1 + e2e_offset_ms) % 1000))
+    echo $(($1 - $(e2e_fake_ms "$1") % 1000))
 }

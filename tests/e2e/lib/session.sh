@@ -26,11 +26,6 @@
 # jq dbus libglib2.0-bin libwayland-dev gcc (the pointer is built from source);
 # python3 to look at X selections; xfce4-settings and dbus-daemon for a clipboard manager.
 
-session_pids=()
-session_run=()
-session_tray_pid=
-session_bus_pid=
-
 session_start() {
     # From the first process on, so that a start that fails half-way cleans up too.
     trap session_stop EXIT
@@ -100,13 +95,18 @@ session_sound_start() {
 }
 
 # Starts a process of the session in the background, as the session's user;
-# its output goes to SESSION_DIR/NAME.log.
+# its output goes to SESSION_DIR/NAME.log. Its id is in $! afterwards, as
+# after any command started with &.
 session_spawn() { # name command...
     local name=$1
     shift
     ("${session_run[@]}" "$@" >"$SESSION_DIR/$name.log" 2>&1) &
-    session_last_pid=$!
-    session_pids+=("$session_last_pid")
+    session_pids+=("$!")
+}
+
+# A process the case started that ends with the session.
+session_adopt() { # pid...
+    session_pids+=("$@")
 }
 
 session_x11() {
@@ -138,7 +138,7 @@ session_tray_start() {
     case $SESSION_HOST in
     trayer)
         session_spawn trayer trayer --edge top --align right --widthtype request --height 32 --transparent false
-        session_tray_pid=$session_last_pid
+        session_tray_pid=$!
         e2e_until 10 xdotool search --name '^panel$' || { echo "trayer did not start" >&2; return 1; }
         # A window manager is ready once it has framed the windows that were
         # there: xfwm4 takes about a second more after it announces itself,
@@ -150,12 +150,12 @@ session_tray_start() {
         ;;
     xfce)
         session_spawn xfce4-panel xfce4-panel
-        session_tray_pid=$session_last_pid
+        session_tray_pid=$!
         e2e_until 15 session_sni_host || { echo "XFCE's tray did not start" >&2; return 1; }
         ;;
     sway)
         session_spawn waybar waybar
-        session_tray_pid=$session_last_pid
+        session_tray_pid=$!
         e2e_until 15 session_sni_host || { echo "waybar's tray did not start" >&2; return 1; }
         ;;
     esac

@@ -5,7 +5,6 @@ e2e_now_ms() {
     local t=${EPOCHREALTIME//[!0-9]/}
     echo $((t / 1000))
 }
-e2e_started_ms=$(e2e_now_ms)
 
 e2e_log() {
     local ms=$(($(e2e_now_ms) - e2e_started_ms))

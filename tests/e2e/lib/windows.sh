@@ -163,15 +163,8 @@ e2e_expect_box_line() { # first-line
     [ "$line" = "$1" ] || e2e_fail "the message box does not begin with \"$1\""
 }
 
-# ---- The ringing dialog.
-
-e2e_dialog_title='^\(Timer elapsed\)$'
-
-# The tick that rings lands 2 ms into the alarm second; starting the sound,
-# mapping the dialog and the 20 ms polls here take the rest. The dialog must
-# show within the alarm second, and never before it.
-e2e_ring_late_ms=900
-e2e_ring_early_ms=250
+# ---- The ringing dialog (its title and the bounds of its time, e2e_dialog_title
+# and e2e_ring_*_ms, are among the run-wide settings in harness.sh).
 
 # Waits for the ringing dialog, due at the start of a second: at expected_ms,
 # or at the latest at latest_ms when the due second is known only that
