@@ -29,6 +29,14 @@ public:
         startedAt.push_back(QDateTime::currentMSecsSinceEpoch());
         FakeAudio::beep();
     }
+    // The ringing tick taking over the play prepared for it.
+    bool play(platform::PreparedPlay prepared) override {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (!FakeAudio::play(prepared))
+            return false;
+        startedAt.push_back(now);
+        return true;
+    }
     std::vector<qint64> startedAt;
 };
 

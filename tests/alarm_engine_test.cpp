@@ -2,7 +2,7 @@
 #include "support/AlarmFixture.h"
 #include "support/Drawing.h"
 
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "statusmenu/PictureCache.h"
 #include "windows/LineBreakLabel.h"
@@ -39,32 +39,77 @@ TEST_F(AlarmCheck, LastMinuteIsOrangeAndTheAlarmSecondRings) {
 }
 
 // The sound output is told of the alarm second a few seconds ahead, so that
-// it can open early, and asks just before it whether the ring still comes.
-TEST_F(AlarmCheck, SoundIsToldOfTheAlarmSecondAheadAndAskedAgainJustBefore) {
-    startWith(QTime(7, 29, 50), QTime(7, 30));
-    pickEntry2();
-    runUntil(QTime(7, 29, 56, 500));
-    EXPECT_TRUE(audio.prepared.empty());
-    runUntil(QTime(7, 29, 59, 990));
-    ASSERT_FALSE(audio.prepared.empty());
-    const platform::PlayCue cue = audio.prepared.back();
-    EXPECT_EQ(cue.dueMs, QDateTime(time.now().date(), QTime(7, 30)).toMSecsSinceEpoch());
-    const auto* clip = dynamic_cast<const FakeAudio::Clip*>(cue.clip.get());
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->path, QStringLiteral(":/sounds/Rooster.wav"));
-    EXPECT_TRUE(cue.loop);
-    EXPECT_FALSE(audio.isPlaying()) << "nothing sounds before the second";
-    EXPECT_TRUE(cue.stillDue());
+// it can open early, and is told to start on the second itself only when the
+// alarm, asked just before it, still rings then; otherwise the preparation
+// is cancelled and nothing sounds before a ring.
+TEST(RingPreparation, SoundIsPreparedAheadAndStartedOnTheSecondOnlyWhileTheRingStillComes) {
+    enum class JustBefore { Nothing, ClockSetBack, ClockSetBackAndForthAgain, SwitchedOff };
+    for (JustBefore change : {JustBefore::Nothing, JustBefore::ClockSetBack, JustBefore::ClockSetBackAndForthAgain,
+                              JustBefore::SwitchedOff}) {
+        SCOPED_TRACE(int(change));
+        AlarmScene scene;
+        FakeAudio& audio = scene.audio;
+        scene.startWith(QTime(7, 29, 50), QTime(7, 30));
+        scene.pickEntry2();
+        scene.runUntil(QTime(7, 29, 56, 500));
+        EXPECT_TRUE(audio.prepared.empty());
+        scene.runUntil(QTime(7, 29, 59, 970));
+        ASSERT_EQ(audio.prepared.size(), 1u) << "the same preparation, told again at each tick";
+        const FakeAudio::Preparation& ready = audio.prepared.back();
+        EXPECT_EQ(ready.path, QStringLiteral(":/sounds/Rooster.wav"));
+        EXPECT_TRUE(ready.loop);
+        EXPECT_FALSE(ready.startAtMs);
+        EXPECT_FALSE(audio.isPlaying()) << "nothing sounds before the second";
+        const qint64 dueMs = QDateTime(scene.time.now().date(), QTime(7, 30)).toMSecsSinceEpoch();
 
-    // The clock set back a minute: that second is not the alarm's any more.
-    time.stepWall(-60 * 1000);
-    EXPECT_FALSE(cue.stillDue());
-    time.stepWall(60 * 1000);
-    EXPECT_TRUE(cue.stillDue());
-    pickEntry2(); // switched off at the last moment
-    EXPECT_FALSE(cue.stillDue());
-    runUntil(QTime(7, 30, 0, 10));
-    EXPECT_FALSE(audio.isPlaying());
+        switch (change) {
+        case JustBefore::Nothing:
+            break;
+        case JustBefore::ClockSetBack: // that second is not the alarm's any more
+            scene.time.stepWall(-60 * 1000);
+            break;
+        case JustBefore::ClockSetBackAndForthAgain:
+            scene.time.stepWall(-60 * 1000);
+            scene.time.stepWall(60 * 1000);
+            break;
+        case JustBefore::SwitchedOff: // at the last moment
+            scene.pickEntry2();
+            break;
+        }
+        scene.time.advance(20);
+        const bool due = change == JustBefore::Nothing || change == JustBefore::ClockSetBackAndForthAgain;
+        EXPECT_EQ(ready.startAtMs, due ? std::optional<qint64>(dueMs) : std::nullopt)
+            << "the output is told the second itself, not the time of asking";
+        EXPECT_EQ(audio.held() != nullptr, due);
+        EXPECT_EQ(audio.cancellations, due ? 0 : 1);
+        EXPECT_FALSE(audio.isPlaying());
+        if (change == JustBefore::ClockSetBack)
+            continue;
+        scene.runUntil(QTime(7, 30, 0, 10));
+        EXPECT_EQ(audio.isPlaying(), due);
+        if (due) {
+            EXPECT_EQ(audio.started, QStringList{":/sounds/Rooster.wav"});
+            EXPECT_EQ(audio.held(), nullptr) << "the ringing tick took the prepared play over";
+        }
+    }
+}
+
+// Started on its second, a prepared play that no ring takes over (the clock
+// was set back just after it) is stopped again soon.
+TEST(RingPreparation, PlayStartedOnItsSecondWithoutItsRingIsCancelledSoon) {
+    AlarmScene scene;
+    scene.startWith(QTime(7, 29, 50), QTime(7, 30));
+    scene.pickEntry2();
+    scene.runUntil(QTime(7, 29, 59, 990));
+    ASSERT_NE(scene.audio.held(), nullptr);
+    ASSERT_TRUE(scene.audio.held()->startAtMs);
+    scene.time.stepWall(-60 * 1000);
+    scene.time.advance(RingSound::takeOverMs - 1);
+    EXPECT_NE(scene.audio.held(), nullptr);
+    scene.time.advance(20);
+    EXPECT_EQ(scene.audio.held(), nullptr);
+    EXPECT_EQ(scene.audio.cancellations, 1);
+    EXPECT_FALSE(scene.audio.isPlaying());
 }
 
 TEST_F(AlarmCheck, MinuteBeforeMidnightAlarmIsOrange) {
@@ -368,7 +413,7 @@ TEST_F(Sounds, FileIsReadOnceAndItsSoundReused) {
     EXPECT_EQ(audio.loads, QStringList{":/sounds/Watch.wav"});
     EXPECT_EQ(audio.started.size(), 3);
     const int watch = SoundCatalogue::match(QStringLiteral("watch"));
-    EXPECT_EQ(app->sounds().sound(watch), app->sounds().sound(watch));
+    EXPECT_EQ(app->sounds().catalogue().sound(watch), app->sounds().catalogue().sound(watch));
 }
 
 TEST_F(Sounds, MissingFileRingsWithTheAlertAndIsNotTriedAgain) {

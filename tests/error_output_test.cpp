@@ -1,6 +1,6 @@
 // What the program prints on its error output of texts that come from
 // outside: preferences values and other programs' answers.
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "platform/ErrorOutput.h"
 #include "support/Fakes.h"
 
@@ -29,14 +29,13 @@ TEST(ErrorOutput, TextsFromOutsideArePrintedWithTheirControlCharactersEscaped) {
 }
 
 TEST(ErrorOutput, AnUnknownSoundNameFromThePreferencesIsPrintedEscaped) {
-    FakeAudio audio;
-    FakeEnvironment environment;
-    SoundCatalogue catalogue(&audio, &environment);
+    FakePlatform fakes(QDateTime(QDate(2024, 3, 1), QTime(7, 0)));
+    RingSound sound(fakes.bundle());
     testing::internal::CaptureStderr();
-    catalogue.start(QStringLiteral("Siren\x1b[8m"));
+    sound.start(QStringLiteral("Siren\x1b[8m"));
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "Tockwell: no sound is called \"Siren\\x1b[8m\"; ringing with the alert sound\n");
-    EXPECT_EQ(audio.started, QStringList{QStringLiteral("beep")});
+    EXPECT_EQ(fakes.audio.started, QStringList{QStringLiteral("beep")});
 }
 
 } // namespace

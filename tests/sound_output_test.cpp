@@ -5,7 +5,6 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/sound/AudioDevice.h"
-#include "platform/sound/Playback.h"
 #include "platform/sound/SoundOutput.h"
 
 #include <QDateTime>
@@ -30,7 +29,7 @@
 #include <unistd.h>
 
 using platform::OutputState;
-using platform::sound::Playback;
+using platform::SoundOutput;
 
 namespace {
 
@@ -253,7 +252,7 @@ protected:
         if (!PrivatePulse::installed())
             GTEST_SKIP() << "PulseAudio (pulseaudio, pactl, parec) is not installed";
         pulse.emplace();
-        audio.emplace(timers, clock, platform::createAudioDevice());
+        audio.emplace(timers, platform::createAudioDevice());
         audio->setOutputChanged([this](OutputState state) { changes.push_back(state); });
     }
 
@@ -396,7 +395,7 @@ TEST_F(RealSound, RingSurvivesOutputDevicesComingAndGoing) {
     const OutputLog log;
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
     audio->play(alarm, true);
-    QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500)); // two retries
+    QTest::qWait(int(SoundOutput::pollMs * SoundOutput::retryPolls * 2 + 500)); // two retries
     EXPECT_TRUE(audio->isPlaying());
     EXPECT_TRUE(outputIs(OutputState::NoOutput));
 
@@ -416,7 +415,7 @@ TEST_F(RealSound, RingSurvivesOutputDevicesComingAndGoing) {
     pulse->stopRecording();
     ASSERT_TRUE(pulse->unloadSink());
     ASSERT_TRUE(waitFor([&] { return changes.size() == 3; }, 2500)) << "the lost sink went unnoticed";
-    QTest::qWait(int(Playback::pollMs * Playback::retryPolls * 2 + 500));
+    QTest::qWait(int(SoundOutput::pollMs * SoundOutput::retryPolls * 2 + 500));
     EXPECT_TRUE(audio->isPlaying());
     EXPECT_TRUE(outputIs(OutputState::NoOutput));
     audio->stop();
@@ -429,25 +428,24 @@ TEST_F(RealSound, RingSurvivesOutputDevicesComingAndGoing) {
 }
 
 // The alarm second told a few seconds ahead: the output opens silently and
-// the sound starts on the moment, before the ringing tick's play() takes it over.
+// the sound starts on the moment, before the ringing tick takes it over.
 TEST_F(RealSound, PreparedRingIsSilentUntilItsMomentThenSounds) {
     if (!pulse->startServer())
         GTEST_SKIP() << "the private PulseAudio server did not start";
     ASSERT_TRUE(pulse->startRecording());
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
     const qint64 dueMs = QDateTime::currentMSecsSinceEpoch() + 1500;
-    int asked = 0;
-    audio->prepare({alarm, true, dueMs, [&] { return ++asked > 0; }});
-    EXPECT_TRUE(audio->prepared());
+    const platform::PreparedPlay ready = audio->prepare(alarm, true);
+    ASSERT_TRUE(ready);
 
     ASSERT_TRUE(waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= dueMs - 150; }, 3000));
     const qsizetype beforeMoment = pulse->samples();
     EXPECT_LT(rms(pulse->recorded, 0, beforeMoment), PrivatePulse::silent) << "sound before the moment";
+    audio->startAt(ready, dueMs); // the alarm's word, just before the second
 
     ASSERT_TRUE(waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= dueMs + 5; }, 1000));
-    EXPECT_EQ(asked, 1);
-    audio->play(alarm, true); // the ringing tick, a few milliseconds after the second
-    EXPECT_FALSE(audio->prepared());
+    EXPECT_TRUE(audio->play(ready)); // the ringing tick, a few milliseconds after the second
+    EXPECT_FALSE(audio->play(ready));
     EXPECT_TRUE(outputIs(OutputState::Playing));
     EXPECT_GE(pulse->waitForSound(beforeMoment, 3000), 0) << "the recording stayed silent";
     EXPECT_TRUE(changes.empty());
@@ -484,9 +482,11 @@ TEST_F(RealSound, HungServerNeverHoldsUpTheUserInterface) {
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
     // Long enough for a preparation's early opens and the ring's retries.
     const qint64 stall = longestStall(4000, [&] {
-        audio->prepare({alarm, true, QDateTime::currentMSecsSinceEpoch() + 1000, [] { return true; }});
-        QTest::qWait(1000);
-        audio->play(alarm, true);
+        const platform::PreparedPlay ready = audio->prepare(alarm, true);
+        QTest::qWait(980);
+        audio->startAt(ready, QDateTime::currentMSecsSinceEpoch() + 20);
+        QTest::qWait(20);
+        EXPECT_TRUE(audio->play(ready));
     });
     EXPECT_TRUE(audio->isPlaying());
     EXPECT_TRUE(outputIs(OutputState::NoOutput));
@@ -507,7 +507,7 @@ TEST_F(RealSound, PreparedRingSurvivesAServerRestartedJustBeforeItsMoment) {
         GTEST_SKIP() << "the private PulseAudio server did not start";
     const auto alarm = audio->load(QStringLiteral(":/sounds/Alarm.wav"));
     const qint64 dueMs = QDateTime::currentMSecsSinceEpoch() + 3000;
-    audio->prepare({alarm, true, dueMs, [] { return true; }});
+    const platform::PreparedPlay ready = audio->prepare(alarm, true);
     QTest::qWait(500);
     pulse->stopServer();
     QTest::qWait(700);
@@ -515,7 +515,8 @@ TEST_F(RealSound, PreparedRingSurvivesAServerRestartedJustBeforeItsMoment) {
     ASSERT_TRUE(pulse->startRecording());
     ASSERT_TRUE(waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= dueMs + 5; }, 3000))
         << "the server took too long to come back";
-    audio->play(alarm, true);
+    audio->startAt(ready, dueMs);
+    EXPECT_TRUE(audio->play(ready));
     EXPECT_TRUE(outputIs(OutputState::Playing)) << "the ring found its prepared output dead";
     const qsizetype soundAt = pulse->waitForSound(0, 3000);
     ASSERT_GE(soundAt, 0) << "the recording stayed silent";

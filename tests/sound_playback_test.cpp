@@ -1,9 +1,8 @@
 // The play/retry state machine of the sound output, and its preparation of a
-// ring a few seconds ahead (and its end with the application that asked for
+// play a few seconds ahead (and its end with the application that asked for
 // it), on a fake device and simulated time.
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/PcmClip.h"
-#include "platform/sound/Playback.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/Voice.h"
 #include "support/AlarmFixture.h"
@@ -15,8 +14,8 @@
 #include <optional>
 
 using platform::OutputState;
+using platform::SoundOutput;
 using platform::sound::PcmClip;
-using platform::sound::Playback;
 using platform::sound::Voice;
 
 namespace {
@@ -159,7 +158,7 @@ private:
 
 class SoundPlaybackTest : public ::testing::Test {
 protected:
-    static constexpr qint64 retryMs = Playback::pollMs * Playback::retryPolls;
+    static constexpr qint64 retryMs = SoundOutput::pollMs * SoundOutput::retryPolls;
 
     SoundPlaybackTest() {
         playback.setOutputChanged([this](OutputState state) { changes.push_back(state); });
@@ -172,7 +171,7 @@ protected:
 
     SimulatedTime time{QDateTime(QDate(2024, 3, 1), QTime(6, 59, 57))};
     DeviceLine line;
-    Playback playback{time, time, std::make_unique<FakeDevice>(line)};
+    SoundOutput playback{time, std::make_unique<FakeDevice>(line)};
     std::vector<OutputState> changes;
     std::shared_ptr<const PcmClip> clip = countingClip(100);
 
@@ -211,7 +210,7 @@ TEST_F(SoundPlaybackTest, LostDeviceIsClosedAndTheLoopReopensFromTheStart) {
     ASSERT_TRUE(outputIs(playing));
     pull(250); // somewhere in the third round of the loop
     line.serverUp = false;
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_EQ(line.closes, 1);
     EXPECT_TRUE(outputIs(noOutput));
     EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
@@ -232,12 +231,12 @@ TEST_F(SoundPlaybackTest, SinglePlayEndsOnceItsTailHasPlayed) {
     playback.play(clip, false);
     ASSERT_TRUE(outputIs(playing));
     pull(100 + Voice::tailMs / 2);
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_TRUE(playback.isPlaying());
     EXPECT_TRUE(line.open);
 
     pull(Voice::tailMs);
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_FALSE(outputIs(playing));
     EXPECT_EQ(line.closes, 1);
@@ -249,9 +248,9 @@ TEST_F(SoundPlaybackTest, SinglePlayThatNeverFindsADeviceIsGivenUp) {
     line.failOpen = true;
     playback.play(clip, false);
     EXPECT_TRUE(outputIs(noOutput));
-    time.advance(Playback::pollMs * (Playback::singlePlayPatiencePolls - 1));
+    time.advance(SoundOutput::pollMs * (SoundOutput::singlePlayPatiencePolls - 1));
     EXPECT_TRUE(playback.isPlaying());
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_FALSE(playback.isPlaying());
     EXPECT_EQ(time.enabledTimerCount(), 0);
 
@@ -318,10 +317,10 @@ TEST_F(SoundPlaybackTest, CallbackMayStopThePlayAndDestroyingThePlaybackClosesTh
 
     DeviceLine other;
     {
-        Playback scoped(time, time, std::make_unique<FakeDevice>(other));
+        SoundOutput scoped(time, std::make_unique<FakeDevice>(other));
         scoped.play(clip, true);
-        scoped.prepare(countingClip(3), false, time.wallMs() + 2000, [] { return true; });
-        EXPECT_EQ(other.pausedOpens, 0) << "a play in force is left alone";
+        EXPECT_FALSE(scoped.prepare(countingClip(3), false)) << "a play in force is left alone";
+        EXPECT_EQ(other.pausedOpens, 0);
     }
     EXPECT_EQ(other.closes, 1);
 }
@@ -336,7 +335,7 @@ TEST_F(SoundPlaybackTest, OutcomeOfAnOpenIsToldOnceKnownAndRetriesAreNoNews) {
     EXPECT_TRUE(changes.empty());
 
     line.failed = true; // the device gave up on a server that never answered
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
     EXPECT_EQ(line.closes, 1);
     time.advance(retryMs);
@@ -345,7 +344,7 @@ TEST_F(SoundPlaybackTest, OutcomeOfAnOpenIsToldOnceKnownAndRetriesAreNoNews) {
     EXPECT_TRUE(outputIs(noOutput)) << "a retry under way hid the missing output";
 
     line.answering = true;
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_EQ(changes, (std::vector<OutputState>{noOutput, playing}));
 }
 
@@ -359,69 +358,67 @@ TEST_F(SoundPlaybackTest, MutedAndSuspendedOutputsAreToldAsTheyChange) {
     EXPECT_TRUE(changes.empty());
     line.muted = false;
     line.suspended = true;
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     line.suspended = false;
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     time.advance(1000);
     EXPECT_EQ(changes, (std::vector<OutputState>{OutputState::Suspended, playing}));
     EXPECT_EQ(line.opens, 1) << "a silent output is not a lost one";
 }
 
-// ---------------------------------------------------------------- a ring prepared ahead
+// ---------------------------------------------------------------- a play prepared ahead
 
 // The server restarts in the seconds before the moment: the prepared output
 // died with it, and is opened again, paused, as soon as the server is back,
 // so the moment still finds an output that starts by itself.
 TEST_F(SoundPlaybackTest, PreparedOutputThatDiedIsReplacedBeforeItsMoment) {
     const qint64 due = time.wallMs() + 3000;
-    playback.prepare(clip, true, due, [] { return true; });
+    const auto ready = playback.prepare(clip, true);
     time.advance(1500);
     line.serverUp = false;
     line.failOpen = true;
     time.advance(700);
     EXPECT_GE(line.pausedOpens, 2);
     line.failOpen = false;
-    time.advance(800 - Playback::confirmLeadMs);
+    time.advance(780);
+    playback.startAt(ready, due);
     EXPECT_EQ(line.startAt, due);
     EXPECT_TRUE(line.open);
-    time.advance(Playback::confirmLeadMs + 4);
-    playback.play(clip, true);
+    time.advance(24);
+    EXPECT_TRUE(playback.play(ready));
     EXPECT_TRUE(outputIs(playing));
-    EXPECT_EQ(line.opens, 0) << "the ring opened afresh on its moment";
+    EXPECT_EQ(line.opens, 0) << "the play opened afresh on its moment";
     EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
 }
 
-TEST_F(SoundPlaybackTest, PreparedRingStartsOnItsMomentAndTheRingingTickTakesItOver) {
+TEST_F(SoundPlaybackTest, PreparedPlayStartsOnItsMomentAndIsTakenOverByItsHandle) {
     const qint64 due = time.wallMs() + 3000;
-    int asked = 0;
-    playback.prepare(clip, true, due, [&] { return ++asked > 0; });
-    playback.prepare(clip, true, due, [&] { return ++asked > 0; }); // the next tick says it again
+    const auto ready = playback.prepare(clip, true);
     EXPECT_EQ(line.pausedOpens, 1);
-    EXPECT_FALSE(line.open) << "silent until the moment";
+    EXPECT_FALSE(line.open) << "silent until told its moment";
     EXPECT_FALSE(playback.isPlaying());
+    time.advance(2980);
+    EXPECT_FALSE(line.startAt) << "started without being told";
 
-    time.advance(3000 - Playback::confirmLeadMs - 1);
-    EXPECT_EQ(asked, 0);
-    EXPECT_FALSE(line.startAt);
-    time.advance(1);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(line.startAt, due) << "the device is told the moment itself, not the time of asking";
+    playback.startAt(ready, due);
+    playback.startAt(ready, due + 1000); // a second word changes nothing
+    EXPECT_EQ(line.startAt, due);
     EXPECT_TRUE(line.open);
     EXPECT_EQ(pull(10), (std::vector<qint16>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
     // The ringing tick runs a few milliseconds after the second and finds its sound playing.
-    time.advance(Playback::confirmLeadMs + 4);
-    playback.play(clip, true);
+    time.advance(24);
+    EXPECT_TRUE(playback.play(ready));
     EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.opens, 0);
     EXPECT_EQ(line.closes, 0);
-    EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(pull(3), (std::vector<qint16>{11, 12, 13})) << "taken over without a restart";
-    EXPECT_FALSE(playback.prepared());
+    EXPECT_FALSE(playback.play(ready)) << "a handle takes its play over once";
+    EXPECT_EQ(line.closes, 0);
 
     // From here it is an ordinary ring: a lost server is retried.
     line.serverUp = false;
-    time.advance(Playback::pollMs);
+    time.advance(SoundOutput::pollMs);
     EXPECT_EQ(changes, std::vector<OutputState>{noOutput});
     time.advance(retryMs);
     EXPECT_EQ(line.opens, 1);
@@ -430,36 +427,32 @@ TEST_F(SoundPlaybackTest, PreparedRingStartsOnItsMomentAndTheRingingTickTakesItO
     EXPECT_EQ(line.closes, 2);
 }
 
-// A preparation that no ring follows is closed again, and whatever did
-// sound stops. One cancelled is not asked about any more.
-TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
-    enum class Then { NotConfirmed, NeverTakenOver, Stopped, OtherSoundPlayed, Cancelled, CancelledAfterItsMoment };
-    for (Then then : {Then::NotConfirmed, Then::NeverTakenOver, Then::Stopped, Then::OtherSoundPlayed, Then::Cancelled,
-                      Then::CancelledAfterItsMoment}) {
+// A preparation that no play takes over is closed again by whatever ends it,
+// and its handle does nothing afterwards, not even to a later preparation.
+TEST_F(SoundPlaybackTest, PreparationEndsByItsHandleOrByWhateverReplacesIt) {
+    enum class Then { Cancelled, CancelledAfterItsMoment, Stopped, OtherSoundPlayed, PreparedAgain };
+    for (Then then :
+         {Then::Cancelled, Then::CancelledAfterItsMoment, Then::Stopped, Then::OtherSoundPlayed, Then::PreparedAgain}) {
         SCOPED_TRACE(int(then));
         DeviceLine device;
-        Playback scoped(time, time, std::make_unique<FakeDevice>(device));
+        SoundOutput scoped(time, std::make_unique<FakeDevice>(device));
         const qint64 due = time.wallMs() + 2000;
-        int asked = 0;
-        scoped.prepare(clip, true, due, [then, &asked] {
-            ++asked;
-            return then != Then::NotConfirmed;
-        });
+        const auto ready = scoped.prepare(clip, true);
         switch (then) {
-        case Then::NotConfirmed:
-            time.advance(2000);
-            EXPECT_FALSE(device.startAt);
+        case Then::Cancelled:
+            time.advance(1000);
+            scoped.cancel(ready);
             break;
-        case Then::NeverTakenOver:
-            time.advance(2000 + Playback::takeOverMs - 1);
+        case Then::CancelledAfterItsMoment:
+            scoped.startAt(ready, due);
+            time.advance(2000);
             EXPECT_TRUE(device.open);
-            time.advance(1);
+            scoped.cancel(ready);
+            EXPECT_FALSE(device.open);
             break;
         case Then::Stopped:
             time.advance(1000);
             scoped.stop();
-            time.advance(2000);
-            EXPECT_FALSE(device.startAt);
             break;
         case Then::OtherSoundPlayed:
             time.advance(2000);
@@ -469,65 +462,64 @@ TEST_F(SoundPlaybackTest, PreparationWithoutItsRingIsClosedAgain) {
             EXPECT_TRUE(device.held);
             scoped.stop();
             break;
-        case Then::Cancelled:
-            time.advance(1000);
-            scoped.cancelPreparation();
-            time.advance(2000);
-            EXPECT_EQ(asked, 0);
+        case Then::PreparedAgain: {
+            const auto next = scoped.prepare(clip, true);
+            EXPECT_FALSE(next == ready);
+            scoped.cancel(ready);
+            scoped.startAt(ready, due);
+            EXPECT_TRUE(device.held) << "the old handle reached the new preparation";
             EXPECT_FALSE(device.startAt);
-            break;
-        case Then::CancelledAfterItsMoment:
-            time.advance(2000);
-            EXPECT_TRUE(device.open);
-            scoped.cancelPreparation();
-            EXPECT_FALSE(device.open);
-            time.advance(Playback::takeOverMs);
-            EXPECT_EQ(asked, 1);
+            scoped.cancel(next);
             break;
         }
+        }
+        scoped.startAt(ready, due);
+        EXPECT_FALSE(scoped.play(ready));
         EXPECT_FALSE(device.held);
-        EXPECT_FALSE(scoped.prepared());
+        EXPECT_FALSE(device.open);
         EXPECT_FALSE(scoped.isPlaying());
-        EXPECT_EQ(device.pausedOpens, 1);
-        EXPECT_EQ(device.closes, then == Then::OtherSoundPlayed ? 2 : 1);
+        EXPECT_EQ(device.pausedOpens, then == Then::PreparedAgain ? 2 : 1);
+        EXPECT_EQ(device.closes, then == Then::OtherSoundPlayed || then == Then::PreparedAgain ? 2 : 1);
         EXPECT_EQ(time.enabledTimerCount(), 0);
     }
 }
 
 // A cancellation comes too late for a preparation that the ring has taken over.
 TEST_F(SoundPlaybackTest, CancellingLeavesAPlayInForceAlone) {
-    playback.prepare(clip, true, time.wallMs() + 2000, [] { return true; });
+    const auto ready = playback.prepare(clip, true);
+    playback.startAt(ready, time.wallMs() + 2000);
     time.advance(2000);
-    playback.play(clip, true);
+    EXPECT_TRUE(playback.play(ready));
     EXPECT_TRUE(outputIs(playing));
-    playback.cancelPreparation();
+    playback.cancel(ready);
     EXPECT_TRUE(playback.isPlaying());
     EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.closes, 0);
     EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
 }
 
-// The output asks from a timer of its own whether a prepared ring is still
-// due. An application that ends before the moment takes its preparation with
-// it: the question would reach an object that is gone (ASan reports that).
-TEST(SoundPreparationOwner, ApplicationEndedBeforeThePreparedMomentIsNeverAsked) {
+// The ring's sound asks the alarm from a timer of its own whether a prepared
+// ring still comes. An application that ends before the moment takes its
+// preparation and that question with it (ASan reports a question that reaches
+// an object that is gone).
+TEST(SoundPreparationOwner, ApplicationEndedBeforeThePreparedMomentTakesItsPreparationWithIt) {
     AlarmScene scene;
     DeviceLine device;
-    platform::SoundOutput output(scene.time, scene.time, std::make_unique<FakeDevice>(device));
+    platform::SoundOutput output(scene.time, std::make_unique<FakeDevice>(device));
     platform::Platform withOutput = scene.bundle();
     withOutput.audio = &output;
     scene.replaceApp(withOutput);
     scene.startWith(QTime(7, 29, 50), QTime(7, 30));
     scene.pickEntry2();
     scene.runUntil(QTime(7, 29, 59));
-    EXPECT_TRUE(output.prepared());
+    EXPECT_EQ(device.pausedOpens, 1);
     EXPECT_TRUE(device.held);
 
     scene.app.reset(); // before its sound output goes
-    EXPECT_FALSE(output.prepared());
     EXPECT_FALSE(device.held);
     scene.time.advance(2000);
     EXPECT_FALSE(device.startAt) << "the preparation went on without its application";
+    EXPECT_EQ(scene.time.enabledTimerCount(), 0);
 }
 
 // No server a few seconds ahead (or it went away since): the ringing tick
@@ -535,20 +527,22 @@ TEST(SoundPreparationOwner, ApplicationEndedBeforeThePreparedMomentIsNeverAsked)
 // meanwhile is found at once, and a missing one is retried.
 TEST_F(SoundPlaybackTest, FailedEarlyOpenLeavesTheRingToOpenAfresh) {
     line.pausedFails = true;
-    playback.prepare(clip, true, time.wallMs() + 3000, [] { return true; });
+    auto ready = playback.prepare(clip, true);
+    playback.startAt(ready, time.wallMs() + 20);
     time.advance(3000);
     EXPECT_FALSE(line.open);
 
-    playback.play(clip, true);
+    EXPECT_TRUE(playback.play(ready));
     EXPECT_TRUE(outputIs(playing));
     EXPECT_EQ(line.opens, 1);
     EXPECT_EQ(pull(2), (std::vector<qint16>{1, 2}));
     playback.stop();
 
     line.failOpen = true;
-    playback.prepare(clip, true, time.wallMs() + 3000, [] { return true; });
+    ready = playback.prepare(clip, true);
+    playback.startAt(ready, time.wallMs() + 20);
     time.advance(3000);
-    playback.play(clip, true);
+    EXPECT_TRUE(playback.play(ready));
     EXPECT_TRUE(outputIs(noOutput));
     EXPECT_TRUE(playback.isPlaying());
     line.failOpen = false;

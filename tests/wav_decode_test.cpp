@@ -71,31 +71,6 @@ TEST(WavDecode, DecodesWhatItCanPlayAndRefusesTheRest) {
     const WavCase cases[] = {
         {"16-bit mono", riff(mono16 + chunk("data", two)), 22050, 1, {1000, -1000}},
         {"16-bit stereo", riff(fmt(1, 2, 44100, 16) + chunk("data", two)), 44100, 2, {1000, -1000}},
-        {"8-bit stereo, unsigned around 128",
-         riff(fmt(1, 2, 8000, 8) + chunk("data", QByteArray::fromHex("80ff0080"))),
-         8000,
-         2,
-         {0, 32512, -32768, 0}},
-        {"24-bit mono",
-         riff(fmt(1, 1, 48000, 24) + chunk("data", QByteArray::fromHex("000040ffffbf"))),
-         48000,
-         1,
-         {16384, -16385}},
-        {"32-bit float, clipped beyond full scale",
-         riff(fmt(3, 1, 16000, 32) + chunk("data", f32({0.5f, -2.0f}))),
-         16000,
-         1,
-         {16384, -32767}},
-        {"extensible 16-bit stereo",
-         riff(extensibleFmt(1, 2, 22050, 16) + chunk("data", two)),
-         22050,
-         2,
-         {1000, -1000}},
-        {"four channels: the front pair is kept",
-         riff(fmt(1, 4, 22050, 16) + chunk("data", s16({1, 2, 3, 4}))),
-         22050,
-         2,
-         {1, 2}},
         {"other chunks first, one of odd length",
          riff(chunk("LIST", "abc") + QByteArray(1, '\0') + mono16 + chunk("data", two)),
          22050,
@@ -132,6 +107,12 @@ TEST(WavDecode, DecodesWhatItCanPlayAndRefusesTheRest) {
         {"no channels", riff(fmt(1, 0, 22050, 16, 2) + chunk("data", two))},
         {"rate of zero", riff(fmt(1, 1, 0, 16) + chunk("data", two))},
         {"frames of the wrong size", riff(fmt(1, 2, 22050, 16, 2) + chunk("data", two))},
+        // Forms no sound of ours is made in.
+        {"8-bit samples", riff(fmt(1, 2, 8000, 8) + chunk("data", QByteArray::fromHex("80ff0080")))},
+        {"24-bit samples", riff(fmt(1, 1, 48000, 24) + chunk("data", QByteArray::fromHex("000040ffffbf")))},
+        {"32-bit floating point", riff(fmt(3, 1, 16000, 32) + chunk("data", f32({0.5f, -2.0f})))},
+        {"extensible 16-bit stereo", riff(extensibleFmt(1, 2, 22050, 16) + chunk("data", two))},
+        {"four channels", riff(fmt(1, 4, 22050, 16) + chunk("data", s16({1, 2, 3, 4})))},
         {"extensible with an unknown sub-format",
          riff(extensibleFmt(1, 1, 22050, 16).replace(44, 1, "\x07") + chunk("data", two))},
     };
@@ -167,7 +148,7 @@ class NoDevice : public platform::sound::AudioDevice {
 class SoundLoad : public ::testing::Test {
 protected:
     SimulatedTime time{QDateTime(QDate(2024, 3, 1), QTime(7, 0))};
-    platform::SoundOutput audio{time, time, std::make_unique<NoDevice>()};
+    platform::SoundOutput audio{time, std::make_unique<NoDevice>()};
     QTemporaryDir dir;
 };
 

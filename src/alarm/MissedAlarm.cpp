@@ -1,5 +1,5 @@
 #include "alarm/AlarmCrossing.h"
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"

@@ -1,5 +1,5 @@
 #include "alarm/AlarmCrossing.h"
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "core/App.h"
 
@@ -37,7 +37,6 @@ void App::prepareRing(const ClockReading& now) {
     if (untilMs > prepareAheadMs)
         return;
     const qint64 dueMs = now.utcMs + untilMs;
-    // The output asks later, from its own timer: the application cancels the
-    // preparation as it ends, so the question never reaches it once it is gone.
+    // Asked just before the second by the ring's sound, which ends with the application.
     sounds().prepare(pSound, dueMs, [this, dueMs] { return ringStillDue(*this, dueMs); });
 }

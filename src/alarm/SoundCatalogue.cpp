@@ -1,7 +1,6 @@
 #include "alarm/SoundCatalogue.h"
 
 #include "platform/Environment.h"
-#include "platform/ErrorOutput.h"
 
 #include <QDir>
 
@@ -34,38 +33,8 @@ std::shared_ptr<const platform::SoundClip> SoundCatalogue::sound(int index) {
     return slot.permaSound;
 }
 
-void SoundCatalogue::start(const QString& name) {
-    const int index = match(name);
-    if (index < 0) {
-        // A name from another version, or one edited by hand ("Siren " with a
-        // blank after it): an alarm must never ring in silence. The name
-        // itself is kept as it is, and printed so that no escape sequence in
-        // it reaches the terminal.
-        std::fprintf(stderr, "Tockwell: no sound is called \"%s\"; ringing with the alert sound\n",
-                     qPrintable(platform::escapedForTerminal(name)));
-        audio->beep();
-        return;
-    }
-    const auto clip = index == beepIndex ? nullptr : sound(index);
-    if (clip)
-        audio->play(clip, true);
-    else
-        audio->beep();
-}
-
-void SoundCatalogue::prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue) {
-    // The same choice as start(), without its complaint about an unknown name.
-    const int index = match(name);
-    std::shared_ptr<const platform::SoundClip> clip;
-    if (index >= 0 && index != beepIndex)
-        clip = sound(index);
-    audio->prepare({clip, clip != nullptr, dueMs, std::move(stillDue)});
-}
-
-void SoundCatalogue::cancelPreparation() {
-    audio->cancelPreparation();
-}
-
-void SoundCatalogue::stop() {
-    audio->stop();
+std::shared_ptr<const platform::SoundClip> SoundCatalogue::clipFor(int index) {
+    if (index < 0 || index == beepIndex)
+        return nullptr;
+    return sound(index);
 }

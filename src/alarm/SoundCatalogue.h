@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace platform {
@@ -14,7 +13,7 @@ class Environment;
 
 // The eight alarm sounds by name. Seven are sound files in the resources; the
 // eighth, "Beep", is the alert sound. Each file is read at most once per run,
-// at its first use, and kept.
+// at its first use, and kept. What sounds when is the ring's (RingSound).
 class SoundCatalogue {
 public:
     struct Entry {
@@ -39,23 +38,12 @@ public:
     // Index of the first entry whose name equals `name`, letter case ignored; -1 for none.
     static int match(const QString& name);
 
-    // Starts the sound for `name`: a file sound loops until stop(), "Beep" sounds
-    // once. A name outside the catalogue and a file that cannot be had sound
-    // the alert instead, so a ring is never silent. Returns at once; where
-    // the output stands comes later (AudioOutput::outputState()).
-    void start(const QString& name);
-
-    // Has the audio output get ready for start(`name`) at the wall-clock
-    // moment `dueMs`; `stillDue` is asked just before it (see AudioOutput::prepare).
-    void prepare(const QString& name, qint64 dueMs, std::function<bool()> stillDue);
-    // Drops that preparation unless a start() has taken it over (see AudioOutput::cancelPreparation).
-    void cancelPreparation();
-
-    // Stops whatever plays, whichever name started it.
-    void stop();
-
     // The sound of entry `index`, reading its file at the first request only; null when it cannot be had.
     std::shared_ptr<const platform::SoundClip> sound(int index);
+
+    // What entry `index` plays (-1: a name outside the catalogue): its sound,
+    // or null for the alert sound, which also stands in for a sound that cannot be had.
+    std::shared_ptr<const platform::SoundClip> clipFor(int index);
 
 private:
     struct Slot {

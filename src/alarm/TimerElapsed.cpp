@@ -1,6 +1,6 @@
 #include "alarm/AlarmCrossing.h"
 #include "alarm/AlarmTimes.h"
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"

@@ -1,4 +1,4 @@
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"

@@ -1,6 +1,6 @@
 #include "core/App.h"
 
-#include "alarm/SoundCatalogue.h"
+#include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/Errors.h"
@@ -19,7 +19,7 @@ App* current = nullptr;
 }
 
 App::App(const platform::Platform& platform)
-    : plat(platform), soundCatalogue(std::make_unique<SoundCatalogue>(platform.audio, platform.environment)),
+    : plat(platform), ringSound(std::make_unique<RingSound>(platform)),
       pictureCache(std::make_unique<PictureCache>(platform.environment)) {
     // Windows, timers and error reports reach the one application object; a
     // second one would take their calls away from the first, and its end would
@@ -34,8 +34,6 @@ App::~App() {
     // application; none may outlive it.
     timeralarm.reset();
     timerext.reset();
-    // The sound output asks a prepared ring whether it is still due, from a timer of its own.
-    sounds().cancelPreparation();
     WindowDialog::closeDialog();
     if (WindowAlarmClock* settings = WindowAlarmClock::ifOpen())
         settings->close();

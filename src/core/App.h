@@ -14,7 +14,7 @@ class QMenu;
 class QRect;
 class MenuRow;
 class Timer1;
-class SoundCatalogue;
+class RingSound;
 class PictureCache;
 struct AlarmPicks;
 struct ErrorInfo;
@@ -155,7 +155,7 @@ public:
     platform::StatusImagePtr armedIcon(const ClockReading& now) const;
 
     const platform::Platform& platform() const { return plat; }
-    SoundCatalogue& sounds() { return *soundCatalogue; }
+    RingSound& sounds() { return *ringSound; }
     PictureCache& pictures() { return *pictureCache; }
 
     // Beyond the record: the clock reading up to which the alarm check has
@@ -170,7 +170,7 @@ private:
     void settingsWindowPlaced(const QRect& content);
 
     platform::Platform plat;
-    std::unique_ptr<SoundCatalogue> soundCatalogue;
+    std::unique_ptr<RingSound> ringSound;
     std::unique_ptr<PictureCache> pictureCache;
     bool opened = false;
     bool closed = false;

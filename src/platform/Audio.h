@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -15,14 +16,18 @@ public:
     virtual ~SoundClip() = default;
 };
 
-// A play the caller expects at a known moment, told a few seconds ahead.
-struct PlayCue {
-    std::shared_ptr<const SoundClip> clip; // null: the alert sound, once
-    bool loop = false;
-    qint64 dueMs = 0; // the moment: wall clock, ms since the epoch
-    // Asked on the user-interface thread just before that moment: whether the
-    // play is still coming. Without a yes nothing sounds before the play itself.
-    std::function<bool()> stillDue;
+// Names one prepared play. Each prepare() hands out a new one; a play that is
+// dropped, replaced or taken over is named by none any more, so a stale
+// handle does nothing. The default names none.
+class PreparedPlay {
+public:
+    PreparedPlay() = default;
+    explicit PreparedPlay(quint64 id) : id(id) {}
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(PreparedPlay, PreparedPlay) = default;
+
+private:
+    quint64 id = 0;
 };
 
 // Where the output of the play in force stands, as far as it is known.
@@ -39,6 +44,10 @@ enum class OutputState {
 // afresh for every play and keeps retrying while a play is in force. No call
 // waits for the sound server: opening goes on in the background, and its
 // outcome comes through outputState() and the output-changed callback.
+//
+// The output plays what it is handed and decides nothing about alarms: a
+// prepared play starts when its caller says so and ends when its caller
+// cancels it, stops the output, or plays something else.
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
@@ -48,28 +57,35 @@ public:
     // UnsupportedFormatError when it is not a sound this output can play.
     virtual std::shared_ptr<const SoundClip> load(const QString& path) = 0;
 
-    // Starts `clip`, looping until stop() or once, replacing whatever plays,
-    // and returns at once. The play stays in force while no device can be
-    // had, and the output keeps trying to open one.
+    // Starts `clip`, looping until stop() or once, replacing whatever plays or
+    // is prepared, and returns at once. The play stays in force while no
+    // device can be had, and the output keeps trying to open one.
     virtual void play(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
 
     // The alert sound, once, through the same output, as play().
     virtual void beep() = 0;
 
-    // Gets ready for the play that `cue` expects a few seconds from now: an
-    // output that takes time to open opens now, in silence, and starts the
-    // sound on the moment itself when cue.stillDue() confirms it just before.
-    // The play() or beep() of the same sound that follows takes that play
-    // over; without one the sound stops again soon. Calling it again with the
-    // same cue changes nothing; a play in force is left alone.
-    virtual void prepare(PlayCue cue) = 0;
+    // Opens an output for `clip` (null: the alert sound, once) now, in
+    // silence, so that a start a few seconds later costs next to nothing, and
+    // returns the handle of that play. It replaces an earlier preparation. A
+    // play in force is left alone, and then the handle names none.
+    virtual PreparedPlay prepare(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
 
-    // Drops the preparation that no play has taken over, if any: its stillDue
-    // is never asked again and a sound it started on its moment stops. A play
-    // in force is left alone. For a caller that goes away before its moment.
-    virtual void cancelPreparation() = 0;
+    // Has the prepared play start by itself so that its first sample reaches
+    // the sound server at the wall-clock moment `dueMs` (ms since the epoch),
+    // or as soon as its output is open if that is later. Returns at once.
+    virtual void startAt(PreparedPlay prepared, qint64 dueMs) = 0;
 
-    // Ends the play in force, if any, and releases the device.
+    // Makes the prepared play the play in force, starting it now unless it
+    // has started already, as play() would. False, and nothing changes, when
+    // the handle names no preparation any more: the caller plays afresh.
+    virtual bool play(PreparedPlay prepared) = 0;
+
+    // Drops the prepared play, started or not, if the handle still names it;
+    // a play in force is left alone.
+    virtual void cancel(PreparedPlay prepared) = 0;
+
+    // Ends the play in force and any preparation, and releases the device.
     virtual void stop() = 0;
 
     // A play is in force: started and neither stopped nor, for a single play, finished.

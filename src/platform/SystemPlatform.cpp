@@ -26,7 +26,7 @@ struct SystemPlatform::Parts {
     QtProcess process;
     QtDesktop desktop;
     TrayStatusItemFactory statusItems;
-    SoundOutput audio{timers, clock, createAudioDevice()};
+    SoundOutput audio{timers, createAudioDevice()};
     std::unique_ptr<Environment> environment = createEnvironment();
     std::unique_ptr<Files> files = createFiles();
     DBusRingNotice ringNotice;

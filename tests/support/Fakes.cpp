@@ -12,17 +12,69 @@ std::shared_ptr<const platform::SoundClip> FakeAudio::load(const QString& path) 
     return std::make_shared<Clip>(path);
 }
 
+namespace {
+QString pathOf(const platform::SoundClip* clip) {
+    if (clip == nullptr)
+        return QStringLiteral("beep");
+    const auto* fake = dynamic_cast<const FakeAudio::Clip*>(clip);
+    return fake ? fake->path : QStringLiteral("?");
+}
+} // namespace
+
 void FakeAudio::play(std::shared_ptr<const platform::SoundClip> clip, bool loop) {
-    const auto* fake = dynamic_cast<const Clip*>(clip.get());
-    playing = fake ? fake->path : QStringLiteral("?");
+    holding = {};
+    playing = pathOf(clip.get());
     looping = loop;
     noteStart();
 }
 
 void FakeAudio::beep() {
+    holding = {};
     playing = QStringLiteral("beep");
     looping = false;
     noteStart();
+}
+
+platform::PreparedPlay FakeAudio::prepare(std::shared_ptr<const platform::SoundClip> clip, bool loop) {
+    // As the real output: a play in force is left alone.
+    if (playing)
+        return {};
+    holding = platform::PreparedPlay(++lastHandle);
+    prepared.push_back({pathOf(clip.get()), clip ? loop : false, holding, std::nullopt});
+    return holding;
+}
+
+const FakeAudio::Preparation* FakeAudio::held() const {
+    for (const Preparation& p : prepared) {
+        if (holding && p.play == holding)
+            return &p;
+    }
+    return nullptr;
+}
+
+void FakeAudio::startAt(platform::PreparedPlay play, qint64 dueMs) {
+    for (Preparation& p : prepared) {
+        if (play && p.play == play && play == holding)
+            p.startAtMs = dueMs;
+    }
+}
+
+bool FakeAudio::play(platform::PreparedPlay play) {
+    const Preparation* p = held();
+    if (!p || !(p->play == play))
+        return false;
+    playing = p->path;
+    looping = p->loop;
+    holding = {};
+    noteStart();
+    return true;
+}
+
+void FakeAudio::cancel(platform::PreparedPlay play) {
+    if (play && play == holding) {
+        holding = {};
+        ++cancellations;
+    }
 }
 
 void FakeAudio::noteStart() {
@@ -34,6 +86,7 @@ void FakeAudio::noteStart() {
 }
 
 void FakeAudio::stop() {
+    holding = {};
     playing.reset();
     ++stops;
 }

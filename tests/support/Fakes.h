@@ -123,13 +123,21 @@ public:
         explicit Clip(QString path) : path(std::move(path)) {}
         QString path;
     };
+    // A preparation as the output was handed it.
+    struct Preparation {
+        QString path; // of the clip, or "beep"
+        bool loop = false;
+        platform::PreparedPlay play;
+        std::optional<qint64> startAtMs; // the moment it was told to start on
+    };
 
     std::shared_ptr<const platform::SoundClip> load(const QString& path) override;
     void play(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
     void beep() override;
-    void prepare(platform::PlayCue cue) override { prepared.push_back(std::move(cue)); }
-    // Nothing asks a recorded cue but the test itself.
-    void cancelPreparation() override { ++cancellations; }
+    platform::PreparedPlay prepare(std::shared_ptr<const platform::SoundClip> clip, bool loop) override;
+    void startAt(platform::PreparedPlay play, qint64 dueMs) override;
+    bool play(platform::PreparedPlay play) override;
+    void cancel(platform::PreparedPlay play) override;
     void stop() override;
     bool isPlaying() const override { return playing.has_value(); }
     platform::OutputState outputState() const override {
@@ -142,6 +150,8 @@ public:
     // Where the output stands from now on, as the real one learns it in the background.
     void setOutput(platform::OutputState state);
     void noteStart();
+    // The preparation still held, not taken over, cancelled or replaced.
+    const Preparation* held() const;
 
     // What plays now: the path of the clip, or "beep".
     std::optional<QString> playing;
@@ -152,14 +162,18 @@ public:
     const platform::Clock* clock = nullptr;
     std::vector<qint64> startedAtMs;
     int stops = 0;
-    std::vector<platform::PlayCue> prepared; // every preparation, in order
-    int cancellations = 0;                   // every cancelPreparation()
+    std::vector<Preparation> prepared; // every preparation, in order
+    int cancellations = 0;             // every cancel() of the preparation held
     // Where a play's output stands as soon as it starts; the real one is
     // Opening for a while first, which the dialog does not tell.
     platform::OutputState output = platform::OutputState::Playing;
     std::function<void(platform::OutputState)> outputChanged;
     // Run at each start, for a test that looks at what was done before it.
     std::function<void()> onStart;
+
+private:
+    platform::PreparedPlay holding;
+    quint64 lastHandle = 0;
 };
 
 class FakeEnvironment : public platform::Environment {

@@ -25,7 +25,6 @@ public:
     Voice(std::shared_ptr<const PcmClip> clip, bool loop);
 
     const PcmClip& clip() const { return *sound; }
-    const std::shared_ptr<const PcmClip>& sharedClip() const { return sound; }
     bool loops() const { return looping; }
 
     // Fills `count` samples: the clip, wrapped around without a gap when

@@ -10,7 +10,6 @@ namespace platform::sdl {
     F(SDL_SetHintWithPriority)                                                                                         \
     F(SDL_InitSubSystem)                                                                                               \
     F(SDL_QuitSubSystem)                                                                                               \
-    F(SDL_WasInit)                                                                                                     \
     F(SDL_OpenAudioDevice)                                                                                             \
     F(SDL_PauseAudioDevice)                                                                                            \
     F(SDL_GetAudioDeviceStatus)                                                                                        \
