@@ -25,12 +25,12 @@ if(APPLE)
     MACOSX_BUNDLE TRUE
     MACOSX_BUNDLE_INFO_PLIST ${CMAKE_SOURCE_DIR}/packaging/Info.plist.in
     MACOSX_BUNDLE_BUNDLE_NAME Tockwell
-    MACOSX_BUNDLE_GUI_IDENTIFIER org.tockwell.Tockwell
+    MACOSX_BUNDLE_GUI_IDENTIFIER ${TOCKWELL_APP_ID}
     MACOSX_BUNDLE_ICON_FILE tockwell.icns
     MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
     MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}.0
     MACOSX_BUNDLE_INFO_STRING "Tockwell ${PROJECT_VERSION_MAJOR}/${PROJECT_VERSION_MINOR}"
-    MACOSX_BUNDLE_COPYRIGHT "© 2022 The Tockwell developers. All rights reserved.")
+    MACOSX_BUNDLE_COPYRIGHT "${TOCKWELL_COPYRIGHT}")
 
   install(TARGETS tockwell BUNDLE DESTINATION .)
   # Copies Qt, its plugins and SDL2 into the bundle, so it runs on a Mac without them.
@@ -46,7 +46,7 @@ set(TOCKWELL_AUTOSTART_DIR "" CACHE PATH
 
 install(TARGETS tockwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/tockwell.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME org.tockwell.Tockwell.svg)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${TOCKWELL_APP_ID}.svg)
 
 # The two desktop entries hold the program's full path, known only at install time.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/autostart)
@@ -55,6 +55,7 @@ install(CODE "
   set(TOCKWELL_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
   set(TOCKWELL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(TOCKWELL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(TOCKWELL_APP_ID \"${TOCKWELL_APP_ID}\")
   set(TOCKWELL_AUTOSTART ${TOCKWELL_AUTOSTART})
   set(TOCKWELL_AUTOSTART_DIR \"${TOCKWELL_AUTOSTART_DIR}\")
 ")

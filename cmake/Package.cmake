@@ -8,14 +8,20 @@ include(GNUInstallDirs)
 # and the manual page, the last two compressed as Debian's tools expect.
 set(TOCKWELL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tockwell)
 set(tockwell_packaging ${CMAKE_BINARY_DIR}/packaging)
-# The manual page names the version, taken from the project like everything else.
+# The manual page, the metadata, the copyright and the list of configuration
+# files name the version, the year or the application id, taken from the
+# project like everything else.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell.1.in ${tockwell_packaging}/tockwell.1 @ONLY)
+set(tockwell_metainfo_file ${tockwell_packaging}/${TOCKWELL_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell.metainfo.xml.in ${tockwell_metainfo_file} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${tockwell_packaging}/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/conffiles.in ${tockwell_packaging}/conffiles @ONLY)
 # The changelog and the metainfo list every release; their newest must be this one.
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog tockwell_newest LIMIT_COUNT 1)
 if(NOT tockwell_newest MATCHES "^tockwell \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog must begin with the release ${PROJECT_VERSION}: ${tockwell_newest}")
 endif()
-file(READ ${CMAKE_SOURCE_DIR}/packaging/org.tockwell.Tockwell.metainfo.xml tockwell_metainfo)
+file(READ ${tockwell_metainfo_file} tockwell_metainfo)
 string(REGEX MATCH "<release version=\"[^\"]*\"" tockwell_newest "${tockwell_metainfo}")
 if(NOT tockwell_newest STREQUAL "<release version=\"${PROJECT_VERSION}\"")
   message(FATAL_ERROR "the metainfo's first release must be ${PROJECT_VERSION}: ${tockwell_newest}")
@@ -30,9 +36,9 @@ foreach(doc ${CMAKE_SOURCE_DIR}/packaging/changelog ${tockwell_packaging}/tockwe
 endforeach()
 add_custom_target(tockwell_docs ALL DEPENDS ${tockwell_packaging}/changelog.gz ${tockwell_packaging}/tockwell.1.gz)
 install(FILES ${tockwell_packaging}/tockwell.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${tockwell_packaging}/changelog.gz
+install(FILES ${tockwell_packaging}/copyright ${tockwell_packaging}/changelog.gz
         DESTINATION ${TOCKWELL_DOC_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.tockwell.Tockwell.metainfo.xml
+install(FILES ${tockwell_metainfo_file}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)
@@ -65,7 +71,7 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The autostart entry is configuration: an administrator may switch it off
 # (Hidden=true), and an upgrade keeps that.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${tockwell_packaging}/conffiles)
 # Folders every system has belong to other packages.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

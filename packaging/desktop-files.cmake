@@ -4,7 +4,7 @@
 #
 # Set by cmake/Install.cmake before this runs: TOCKWELL_SOURCE_DIR,
 # TOCKWELL_BINARY_DIR, TOCKWELL_BINDIR, TOCKWELL_DATADIR, TOCKWELL_AUTOSTART,
-# TOCKWELL_AUTOSTART_DIR.
+# TOCKWELL_AUTOSTART_DIR, TOCKWELL_APP_ID.
 
 get_filename_component(tockwell_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 # A full path: the autostart entry runs before a user's PATH additions, and an
@@ -17,9 +17,8 @@ set(TOCKWELL_EXEC "${tockwell_prefix}/${TOCKWELL_BINDIR}/tockwell")
 set(tockwell_entries "${TOCKWELL_BINARY_DIR}/packaging")
 # The entries are named by the program's application ID, which the software
 # centre's metadata and the Wayland app ID use too.
-set(tockwell_id org.tockwell.Tockwell)
-configure_file("${TOCKWELL_SOURCE_DIR}/packaging/${tockwell_id}.desktop.in" "${tockwell_entries}/${tockwell_id}.desktop"
-               @ONLY)
+set(tockwell_id "${TOCKWELL_APP_ID}")
+configure_file("${TOCKWELL_SOURCE_DIR}/packaging/tockwell.desktop.in" "${tockwell_entries}/${tockwell_id}.desktop" @ONLY)
 file(INSTALL "${tockwell_entries}/${tockwell_id}.desktop" DESTINATION "${tockwell_prefix}/${TOCKWELL_DATADIR}/applications")
 file(REMOVE "${tockwell_entries}/${tockwell_id}.desktop")
 
@@ -33,7 +32,7 @@ if(TOCKWELL_AUTOSTART)
   else()
     set(tockwell_autostart "${tockwell_prefix}/etc/xdg/autostart")
   endif()
-  configure_file("${TOCKWELL_SOURCE_DIR}/packaging/${tockwell_id}-autostart.desktop.in"
+  configure_file("${TOCKWELL_SOURCE_DIR}/packaging/tockwell-autostart.desktop.in"
                  "${tockwell_entries}/autostart/${tockwell_id}.desktop" @ONLY)
   file(INSTALL "${tockwell_entries}/autostart/${tockwell_id}.desktop" DESTINATION "${tockwell_autostart}")
   file(REMOVE "${tockwell_entries}/autostart/${tockwell_id}.desktop")

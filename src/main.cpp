@@ -58,13 +58,13 @@ int main(int argc, char** argv) {
     // tray, so that a failed write is reported beside it. aboutToQuit is the
     // backstop for a loop that ends without a quit request; the close event
     // runs once either way.
-    const auto close = [&app] { runEntry("Application.Close%void()", [&app] { app.Event_Close(); }); };
+    const auto close = [&app] { runEntry(entryname::applicationClose, [&app] { app.Event_Close(); }); };
     application.setBeforeQuit(close);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, close);
     // The session may end without asking us to quit (the X connection just
     // closes); keep what the user set.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {
-        runEntry("Application.CommitData%void(QSessionManager)", [&app] {
+        runEntry(entryname::applicationCommitData, [&app] {
             if (!app.prefsfile.isEmpty())
                 app.PrefsWrite();
         });
@@ -75,17 +75,18 @@ int main(int argc, char** argv) {
     // so a failure is only said on the error output.
     const platform::WhenDisplayLost lostDisplay([&app] {
         platform::QtMessageBox::printInstead();
-        runEntry("Application.LostDisplay%void()", [&app] {
+        runEntry(entryname::applicationLostDisplay, [&app] {
             if (!app.prefsfile.isEmpty())
                 app.PrefsWrite();
         });
     });
     // The open event comes once the event loop runs.
     QTimer::singleShot(0, &application, [&app, &instance] {
-        runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
+        runEntry(entryname::applicationOpen, [&app] { app.Event_Open(); });
         // From now on a later start brings up the settings window, as the tray menu's first entry does.
-        instance.setShowRequested(
-            [&app] { runEntry("Application.Reopen%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); }); });
+        instance.setShowRequested([&app] {
+            runEntry(entryname::applicationReopen, [&app] { app.App4MenuHandle(menucommand::changeTime); });
+        });
     });
     return application.exec();
 }

@@ -19,6 +19,6 @@ TEST(DesktopIdentity, WindowsCarryTheProgramsIcon) {
 }
 
 TEST(DesktopIdentity, AppIdIsTheDesktopEntrysName) {
-    // packaging/org.tockwell.Tockwell.desktop.in is installed as org.tockwell.Tockwell.desktop.
+    // packaging/tockwell.desktop.in is installed as org.tockwell.Tockwell.desktop.
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.tockwell.Tockwell"));
 }

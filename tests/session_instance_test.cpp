@@ -1,6 +1,7 @@
 // One instance per session without a session bus: the lock file and socket
-// in the runtime folder; and a holder of the claim that does not answer. (A
-// hand-over through the bus is tried on the real program.)
+// in the runtime folder; a holder of the claim that does not answer; and the
+// names on the bus by which any start, of this version or another, finds the
+// running one. (A hand-over through the bus is tried on the real program.)
 #include "platform/dbus/SessionInstance.h"
 #include "support/PrivateBus.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -133,6 +135,36 @@ TEST_F(SessionInstanceTest, AHolderOfTheBusNameThatDoesNotAnswerLetsTheStartRun)
         squatter.unregisterObject(QString::fromLatin1(SessionInstance::objectPath));
         squatter.unregisterService(QString::fromLatin1(SessionInstance::busName));
     }
+}
+
+// Starts of other versions call the running one by these names: they must
+// not change with the code.
+TEST_F(SessionInstanceTest, TheRunningInstanceAnswersByTheApplicationIdOnTheBus) {
+    PrivateBus bus;
+    if (!bus.running())
+        GTEST_SKIP() << "no dbus-daemon";
+    auto first = std::make_unique<SessionInstance>(runtime.path(), QStringLiteral(":10"), bus.connection());
+    std::atomic<int> shown{0};
+    first->setShowRequested([&shown] { ++shown; });
+    ASSERT_EQ(first->claim(), SessionInstance::Claim::First);
+    EXPECT_EQ(first->mechanism(), QStringLiteral("bus"));
+    // Answers from a thread of its own, as from another process.
+    QThread running;
+    first->moveToThread(&running);
+    running.start();
+
+    QDBusConnection later = bus.connection();
+    const QDBusMessage answer =
+        later.call(QDBusMessage::createMethodCall(QStringLiteral("org.tockwell.Tockwell"),
+                                                  QStringLiteral("/org/tockwell/Tockwell"),
+                                                  QStringLiteral("org.tockwell.Tockwell"), QStringLiteral("Show")),
+                   QDBus::Block, 5000);
+    EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    EXPECT_EQ(shown.load(), 1);
+
+    QMetaObject::invokeMethod(first.release(), &QObject::deleteLater);
+    running.quit();
+    running.wait();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "support/Drawing.h"
 
 #include "alarm/Timer1.h"
-#include "core/Version.h"
 #include "statusmenu/MenuRow.h"
 #include "windows/WindowAlarmClock.h"
 
@@ -365,7 +364,7 @@ TEST_F(SettingsWindow, ShowsTheStoredSettingsInItsPopupsAndLabels) {
               (QStringList{"Alarm", "Alien", "Beep", "Easy Does It", "Rooster", "Siren", "Submarine", "Watch"}));
     EXPECT_EQ(rows(w.PopupSnooze), lengths);
     EXPECT_EQ(w.LabelVersion->text(), QStringLiteral("Version 2022/3"));
-    EXPECT_EQ(w.LabelCopyright->text(), QString::fromUtf8(version::copyright));
+    EXPECT_EQ(w.LabelCopyright->text(), QStringLiteral("© 2022 The Tockwell developers. All rights reserved."));
 }
 
 TEST_F(SettingsWindow, CaptionSaysWhetherTheLastChangedPopupDiffersFromItsStoredValue) {

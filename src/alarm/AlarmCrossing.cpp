@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
-
 qint64 offsetMs(qint64 instant) {
     return ClockReading::at(instant).offsetMs;
 }

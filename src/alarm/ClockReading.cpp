@@ -1,10 +1,8 @@
 #include "alarm/ClockReading.h"
 
-#include <ctime>
+#include "alarm/AlarmTimes.h"
 
-namespace {
-constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
-} // namespace
+#include <ctime>
 
 ClockReading ClockReading::at(qint64 utcMs) {
     // Straight from the C library, as this runs every second: tzset() looks

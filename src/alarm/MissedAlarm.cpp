@@ -45,12 +45,12 @@ void App::alarmMissed() {
         timeralarm->stop();
     // A sound readied just before the alarm second is not wanted any more; a ring going on plays on.
     sounds().cancelPreparation();
-    setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
+    setMenuTitle(menuentry::startStop, menutitle::startAlarm());
     // The icon of a ring nobody answered; a ring still going on keeps its own.
     if (WindowDialog::ifOpen() == nullptr)
         setStatusImage(wo);
     // Until the next arm rewrites it.
-    setMenuTitle(menuentry::statusLine, QStringLiteral("Missed at ") + timeText());
+    setMenuTitle(menuentry::statusLine, menutitle::missedAt() + timeText());
     if (si)
         si->setEnabled(true);
     if (plat.missedNotice != nullptr) {

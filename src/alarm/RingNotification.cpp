@@ -19,19 +19,19 @@ void App::showRingNotice() {
         return;
     plat.ringNotice->setHandlers({
         [this] {
-            runEntry("RingNotice.Stop_Action%void()", [this] {
+            runEntry(entryname::ringNoticeStop, [this] {
                 if (ringing())
                     App6TimerStop();
             });
         },
         [this] {
-            runEntry("RingNotice.Snooze_Action%void()", [this] {
+            runEntry(entryname::ringNoticeSnooze, [this] {
                 if (ringing())
                     App6TimerSnooze();
             });
         },
         [this](const QString& token) {
-            runEntry("RingNotice.Open_Action%void(String)", [this, &token] {
+            runEntry(entryname::ringNoticeOpen, [this, &token] {
                 if (WindowDialog* dialog = WindowDialog::ifOpen()) {
                     // As the ring itself does, now with the desktop's leave for that click.
                     plat.desktop->activateWindow(dialog, token);

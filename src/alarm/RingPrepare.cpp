@@ -9,7 +9,6 @@ namespace {
 // takes some ten milliseconds, loading its libraries and reading the sound
 // file a few tens more the first time, and a busy machine may take longer.
 constexpr qint64 prepareAheadMs = 3000;
-constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
 
 // Milliseconds from the time of day `now` to the next hh:mm:ss, by the clock's
 // face (a change of the clock between the two is the confirmation's to catch).

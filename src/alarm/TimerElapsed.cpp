@@ -44,11 +44,11 @@ void App::App5TimerElapsed() {
     if (timeralarm)
         timeralarm->stop();
     // With the alarm timer stopped, picking the entry switches the alarm on.
-    setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
+    setMenuTitle(menuentry::startStop, menutitle::startAlarm());
     // Everything the user sees comes first: nothing that talks to the sound
     // server or writes to the terminal may hold it up.
     setStatusImage(wx);
-    setMenuTitle(menuentry::statusLine, QStringLiteral("Elapsed at ") + timeText());
+    setMenuTitle(menuentry::statusLine, menutitle::elapsedAt() + timeText());
     WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze);
     showRingNotice();
     plat.desktop->activateWindow(&dialog);

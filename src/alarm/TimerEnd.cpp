@@ -21,9 +21,8 @@ void App::App6TimerStop() {
     // An alarm switched on again while it rang stays armed, and says so.
     const bool armed = timeralarm && timeralarm->enabled();
     setStatusImage(armed ? armedIcon(ClockReading::at(plat.clock->nowMs())) : wb);
-    setMenuTitle(menuentry::statusLine, QStringLiteral("Set currently at ") + timeText());
-    setMenuTitle(menuentry::startStop,
-                 armed ? QStringLiteral("• Stop alarm clock") : QStringLiteral("Start alarm clock"));
+    setMenuTitle(menuentry::statusLine, menutitle::setCurrentlyAt() + timeText());
+    setMenuTitle(menuentry::startStop, armed ? menutitle::stopAlarm() : menutitle::startAlarmAfterRing());
     closeRing(*this);
 }
 
@@ -38,8 +37,8 @@ void App::App6TimerSnooze() {
     timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
-    setMenuTitle(menuentry::statusLine, QStringLiteral("Renewed for ") + timeText());
-    setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
+    setMenuTitle(menuentry::statusLine, menutitle::renewedFor() + timeText());
+    setMenuTitle(menuentry::startStop, menutitle::stopAlarm());
     closeRing(*this);
 }
 

@@ -1,17 +1,18 @@
 #include "core/Application.h"
 
 #include "core/EntryGuard.h"
+#include "core/Names.h"
 #include "core/Version.h"
 
 #include <QIcon>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Tockwell"));
+    setApplicationName(QString::fromLatin1(names::productName));
     setApplicationVersion(QString::fromLatin1(version::shortVersion));
-    setOrganizationName(QStringLiteral("Tockwell"));
+    setOrganizationName(QString::fromLatin1(names::productName));
     // Wayland compositors match windows to the installed desktop entry by
     // this name; task bars and window lists show the icon set here.
-    setDesktopFileName(QStringLiteral("org.tockwell.Tockwell"));
+    setDesktopFileName(QString::fromLatin1(names::appId));
     setWindowIcon(programIcon());
 }
 

@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/Errors.h"
 #include "core/RoutineTrace.h"
+#include "core/Version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ const char* const adminAccount = "zivivi";
 
 void App::App1Definitions() {
     TW_ROUTINE_OF(App, App1Definitions, "%void()");
-    lv = QStringLiteral("Version 2022 Release 3");
+    lv = QString::fromLatin1(version::wording);
     itsite = QString::fromLatin1(makerSite);
     emailaddr = QStringLiteral("mailto: ") + QString::fromLatin1(makerFeedbackAddress) + QStringLiteral("?subject=") +
                 QStringLiteral("Tockwell ") + lv + QStringLiteral(" Feedback");

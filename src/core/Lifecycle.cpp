@@ -7,9 +7,9 @@ void App::Event_Open() {
     App0Init();
     // Only now: the appearance handler puts an image on the status item.
     plat.desktop->setAppearanceChanged(
-        [this] { runEntry("Application.AppearanceChanged%void()", [this] { Event_AppearanceChanged(); }); });
+        [this] { runEntry(entryname::applicationAppearanceChanged, [this] { Event_AppearanceChanged(); }); });
     if (plat.sleepWatch != nullptr)
-        plat.sleepWatch->setWoken([this] { runEntry("Application.Woken%void()", [this] { wokenFromSleep(); }); });
+        plat.sleepWatch->setWoken([this] { runEntry(entryname::applicationWoken, [this] { wokenFromSleep(); }); });
 }
 
 void App::App0Init() {

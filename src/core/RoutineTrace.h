@@ -39,3 +39,22 @@ void beginEntry();
 #define TW_NAME(Class, member, signature) (static_cast<void>(sizeof(&Class::member)), #Class "." #member signature)
 // Opens the scope of the routine `member` of `Class`.
 #define TW_ROUTINE_OF(Class, member, signature) TW_ROUTINE(TW_NAME(Class, member, signature))
+// The part after the class name, for a member of a class template, which
+// cannot spell the name of the class it is made for: ".member" and the signature.
+#define TW_MEMBER_NAME(Class, member, signature) (static_cast<void>(sizeof(&Class::member)), "." #member signature)
+
+// The entries the platform raises with no member of ours to name: the
+// application's events and the buttons of the ring's notification, named as
+// the platform's own handlers would be.
+namespace entryname {
+inline constexpr const char* applicationOpen = "Application.Open%void()";
+inline constexpr const char* applicationReopen = "Application.Reopen%void()";
+inline constexpr const char* applicationClose = "Application.Close%void()";
+inline constexpr const char* applicationCommitData = "Application.CommitData%void(QSessionManager)";
+inline constexpr const char* applicationLostDisplay = "Application.LostDisplay%void()";
+inline constexpr const char* applicationAppearanceChanged = "Application.AppearanceChanged%void()";
+inline constexpr const char* applicationWoken = "Application.Woken%void()";
+inline constexpr const char* ringNoticeStop = "RingNotice.Stop_Action%void()";
+inline constexpr const char* ringNoticeSnooze = "RingNotice.Snooze_Action%void()";
+inline constexpr const char* ringNoticeOpen = "RingNotice.Open_Action%void(String)";
+} // namespace entryname

@@ -1,5 +1,6 @@
 #include "prefs/PrefsFormat.h"
 
+#include "alarm/AlarmTimes.h"
 #include "core/TextForms.h"
 
 #include <QStringDecoder>
@@ -69,12 +70,12 @@ void applyLine(const QString& line, PrefsValues& values) {
         values.wat = corners.top;
         values.wal = corners.left;
     } else if (is("Time")) {
-        values.pHour = within(integerTextBeginsWith(QStringView(value).left(2)), 23);
-        values.pMinute = within(integerTextBeginsWith(QStringView(value).right(2)), 59);
+        values.pHour = within(integerTextBeginsWith(QStringView(value).left(2)), maxHour);
+        values.pMinute = within(integerTextBeginsWith(QStringView(value).right(2)), maxMinute);
     } else if (is("Sound")) {
         values.pSound = value;
     } else if (is("Snooze")) {
-        values.pSnooze = within(integerTextBeginsWith(value), 15);
+        values.pSnooze = within(integerTextBeginsWith(value), maxSnoozeMinutes);
     }
 }
 

@@ -26,19 +26,18 @@ void App::App2MenuCreate() {
     si->setImage(wb);
     toolTipUpdate();
 
-    SMchange = makeRow(*this, QStringLiteral("Change alarm time..."), menucommand::changeTime, true, *sm);
-    const QString statusLine =
-        pVisits == 1 ? QStringLiteral("   no time set yet...") : QStringLiteral("Set currently at ") + timeText();
+    SMchange = makeRow(*this, menutitle::changeTime(), menucommand::changeTime, true, *sm);
+    const QString statusLine = pVisits == 1 ? menutitle::firstStart() : menutitle::setCurrentlyAt() + timeText();
     SMset = makeRow(*this, statusLine, menucommand::statusLine, false, *sm);
-    SMactive = makeRow(*this, QStringLiteral("Start alarm clock!"), menucommand::startStop, true, *sm);
+    SMactive = makeRow(*this, menutitle::startAlarm(), menucommand::startStop, true, *sm);
     ss->setSeparator(true);
     sm->addAction(ss.get());
-    SMheader = makeRow(*this, QStringLiteral("Tockwell ©"), menucommand::about, true, *sm);
+    SMheader = makeRow(*this, menutitle::about(), menucommand::about, true, *sm);
 
     // A way to quit from the tray itself, below the five entries so that their
     // indexes stay as they are. The menu owns these two.
     sm->addSeparator();
-    auto* quit = new MenuRow(*this, QStringLiteral("Quit Tockwell"), sm.get());
+    auto* quit = new MenuRow(*this, menutitle::quit(), sm.get());
     quit->id = menucommand::quit;
     sm->addAction(quit);
 

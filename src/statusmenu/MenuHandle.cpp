@@ -18,13 +18,13 @@ void App::App4MenuHandle(qint64 id) {
                 timeralarm = std::make_unique<Timer1>(*this);
             enableAlarmTimer(*timeralarm);
             setStatusImage(wg);
-            setMenuTitle(menuentry::statusLine, QStringLiteral(" Set for time ") + timeText());
-            setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
+            setMenuTitle(menuentry::statusLine, menutitle::setForTime() + timeText());
+            setMenuTitle(menuentry::startStop, menutitle::stopAlarm());
         } else {
             timeralarm->stop();
             setStatusImage(wb);
-            setMenuTitle(menuentry::statusLine, QStringLiteral("Set at time ") + timeText());
-            setMenuTitle(menuentry::startStop, QStringLiteral("Start alarm clock!"));
+            setMenuTitle(menuentry::statusLine, menutitle::setAtTime() + timeText());
+            setMenuTitle(menuentry::startStop, menutitle::startAlarm());
         }
     } else if (id == menucommand::about) {
         WindowAbout& window = WindowAbout::instance(*this);

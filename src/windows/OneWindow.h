@@ -52,11 +52,17 @@ protected:
             QWidget::mousePressEvent(event);
             return;
         }
-        // Named as the window's own handler would be ("WindowAbout.Event_MouseDown...").
-        static const QByteArray routine =
-            Window::staticMetaObject.className() + QByteArrayLiteral(".Event_MouseDown%Boolean(Integer,Integer)");
-        runEntry(routine.constData(), [this] { close(); });
+        Event_MouseDown();
         event->accept();
+    }
+
+    // A press on the bare background closes the window.
+    void Event_MouseDown() {
+        // Named as the window's own handler ("WindowAbout.Event_MouseDown%...").
+        static const QByteArray routine =
+            Window::staticMetaObject.className() +
+            QByteArray(TW_MEMBER_NAME(OneWindow, Event_MouseDown, "%Boolean(Integer,Integer)"));
+        runEntry(routine.constData(), [this] { close(); });
     }
 
     void closeEvent(QCloseEvent* event) override {

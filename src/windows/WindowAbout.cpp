@@ -126,8 +126,12 @@ bool WindowAbout::eventFilter(QObject* watched, QEvent* event) {
 bool WindowAbout::event(QEvent* event) {
     // Another window or application became active.
     if (event->type() == QEvent::WindowDeactivate)
-        runEntry("WindowAbout.Event_Deactivate%void()", [this] { close(); });
+        Event_Deactivate();
     return QWidget::event(event);
+}
+
+void WindowAbout::Event_Deactivate() {
+    runEntry(TW_NAME(WindowAbout, Event_Deactivate, "%void()"), [this] { close(); });
 }
 
 void WindowAbout::keyPressEvent(QKeyEvent* event) {
@@ -135,8 +139,12 @@ void WindowAbout::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    runEntry("WindowAbout.Event_KeyDown%Boolean(String)", [this] { close(); });
+    Event_KeyDown();
     event->accept();
+}
+
+void WindowAbout::Event_KeyDown() {
+    runEntry(TW_NAME(WindowAbout, Event_KeyDown, "%Boolean(String)"), [this] { close(); });
 }
 
 void WindowAbout::Event_Close() {

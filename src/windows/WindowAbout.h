@@ -36,4 +36,7 @@ private:
     explicit WindowAbout(App& app);
     void Event_Open();
     void Event_Close();
+    // Any key, or another window's activation, closes the window.
+    void Event_KeyDown();
+    void Event_Deactivate();
 };

@@ -10,13 +10,13 @@ void App::App4WindowHandle(const AlarmPicks& picks) {
     timeralarm = std::make_unique<Timer1>(*this);
     enableAlarmTimer(*timeralarm);
     setStatusImage(wg);
-    setMenuTitle(menuentry::startStop, QStringLiteral("• Stop alarm clock"));
+    setMenuTitle(menuentry::startStop, menutitle::stopAlarm());
 
     pHour = picks.hour;
     pMinute = picks.minute;
     pSecond = 0;
     pSound = picks.sound;
-    setMenuTitle(menuentry::statusLine, QStringLiteral("Set at time ") + timeText());
+    setMenuTitle(menuentry::statusLine, menutitle::setAtTime() + timeText());
     pSnooze = picks.snooze;
 
     PrefsWrite();

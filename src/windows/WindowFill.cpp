@@ -1,3 +1,4 @@
+#include "alarm/AlarmTimes.h"
 #include "alarm/SoundCatalogue.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
@@ -26,12 +27,12 @@ void App::App3WindowFill() {
     WindowAlarmClock& window = WindowAlarmClock::instance(*this);
 
     window.PopupHour->clear();
-    for (int hour = 0; hour <= 23; ++hour)
+    for (qint64 hour = 0; hour <= maxHour; ++hour)
         window.PopupHour->addItem(twoDigits(hour));
     window.PopupHour->setCurrentIndex(rowFor(pHour, *window.PopupHour));
 
     window.PopupMinute->clear();
-    for (int minute = 0; minute <= 59; ++minute)
+    for (qint64 minute = 0; minute <= maxMinute; ++minute)
         window.PopupMinute->addItem(twoDigits(minute));
     window.PopupMinute->setCurrentIndex(rowFor(pMinute, *window.PopupMinute));
 
@@ -49,7 +50,7 @@ void App::App3WindowFill() {
     }
 
     window.PopupSnooze->clear();
-    for (int minutes = 0; minutes <= 15; ++minutes)
+    for (qint64 minutes = 0; minutes <= maxSnoozeMinutes; ++minutes)
         window.PopupSnooze->addItem(QString::number(minutes));
     window.PopupSnooze->setCurrentIndex(rowFor(pSnooze, *window.PopupSnooze));
 

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     {
         App app(platform.bundle());
         // Started as the program starts, then the window opened as the user opens it.
-        runEntry("Application.Open%void()", [&app] { app.Event_Open(); });
+        runEntry(entryname::applicationOpen, [&app] { app.Event_Open(); });
         if (settings) {
             runEntry("widget_positions%void()", [&app] { app.App4MenuHandle(menucommand::changeTime); });
             if (const WindowAlarmClock* window = WindowAlarmClock::ifOpen()) {

@@ -25,11 +25,11 @@ QDateTime AppFixture::startTime() {
 }
 
 void AppFixture::start() {
-    runEntry("Application.Open%void()", [this] { app->Event_Open(); });
+    runEntry(entryname::applicationOpen, [this] { app->Event_Open(); });
 }
 
 void AppFixture::quit() {
-    runEntry("Application.Close%void()", [this] { app->Event_Close(); });
+    runEntry(entryname::applicationClose, [this] { app->Event_Close(); });
 }
 
 void AppFixture::replaceApp(const platform::Platform& platform) {

@@ -1,5 +1,8 @@
 #include "platform/dbus/DBusMissedNotice.h"
 
+#include "core/Names.h"
+#include "platform/dbus/BusNames.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -23,16 +26,16 @@ void DBusMissedNotice::show(const QString& summary, const QString& body) {
         showWindow(summary, body);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(dbus::busnames::notificationsService, dbus::busnames::notificationsPath,
+                                       dbus::busnames::notificationsInterface, QStringLiteral("Notify"));
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}, // normal: nothing rings any more
-        {QStringLiteral("desktop-entry"), QStringLiteral("org.tockwell.Tockwell")},
+        {QStringLiteral("desktop-entry"), QString::fromLatin1(names::appId)},
     };
     // No buttons: there is nothing left to stop or snooze. It stays until the
     // user has seen it (timeout 0), as the user may come back much later.
-    call << QStringLiteral("Tockwell") << shownId << QStringLiteral("org.tockwell.Tockwell") << summary << body
+    call << QString::fromLatin1(names::productName) << shownId << QString::fromLatin1(names::appId) << summary << body
          << QStringList() << hints << qint32(0);
     auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, summary, body](QDBusPendingCallWatcher* done) {

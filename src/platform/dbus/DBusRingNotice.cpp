@@ -1,5 +1,8 @@
 #include "platform/dbus/DBusRingNotice.h"
 
+#include "core/Names.h"
+#include "platform/dbus/BusNames.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -11,9 +14,9 @@ namespace platform {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interface = QStringLiteral("org.freedesktop.Notifications");
+const QString service = dbus::busnames::notificationsService;
+const QString path = dbus::busnames::notificationsPath;
+const QString interface = dbus::busnames::notificationsInterface;
 
 // Action keys. "default" is the server's name for a click on the notification itself.
 const QString openKey = QStringLiteral("default");
@@ -77,12 +80,12 @@ void DBusRingNotice::notify() {
         actions << snoozeKey << QStringLiteral("Snooze");
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(2))}, // critical: shown over full-screen programs
-        {QStringLiteral("desktop-entry"), QStringLiteral("org.tockwell.Tockwell")},
+        {QStringLiteral("desktop-entry"), QString::fromLatin1(names::appId)},
         {QStringLiteral("suppress-sound"), true}, // the alarm sounds already
     };
     QDBusMessage call = callOf(QStringLiteral("Notify"));
     // The icon by its installed name, as the desktop entry names it.
-    call << QStringLiteral("Tockwell") << shownId << QStringLiteral("org.tockwell.Tockwell") << wanted->summary
+    call << QString::fromLatin1(names::productName) << shownId << QString::fromLatin1(names::appId) << wanted->summary
          << wanted->body << actions << hints << qint32(0); // 0: it stays until the ring ends
     notifying = true;
     changedMeanwhile = false;

@@ -1,5 +1,7 @@
 #include "platform/dbus/LogindSleepWatch.h"
 
+#include "platform/dbus/BusNames.h"
+
 namespace platform {
 
 LogindSleepWatch::LogindSleepWatch() = default;
@@ -15,9 +17,8 @@ void LogindSleepWatch::setWoken(std::function<void()> newWoken) {
         bus = QDBusConnection::systemBus();
     if (!bus->isConnected())
         return;
-    bus->connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                 QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                 SLOT(onPrepareForSleep(bool)));
+    bus->connect(dbus::busnames::logindService, dbus::busnames::logindPath, dbus::busnames::logindManagerInterface,
+                 QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
 }
 
 void LogindSleepWatch::onPrepareForSleep(bool start) {

@@ -84,7 +84,8 @@ std::optional<SessionInstance::Claim> SessionInstance::claimBus() {
     // A second time only when the holder has ended meanwhile, leaving the name free.
     for (int attempt = 0; attempt < 2; ++attempt) {
         // The object first: a later start may call it the moment the name is ours.
-        if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots))
+        if (!bus.registerObject(QString::fromLatin1(objectPath), QString::fromLatin1(interfaceName), this,
+                                QDBusConnection::ExportScriptableSlots))
             return std::nullopt;
         const auto reply =
             bus.interface()->registerService(QString::fromLatin1(busName), QDBusConnectionInterface::DontQueueService,
@@ -100,7 +101,7 @@ std::optional<SessionInstance::Claim> SessionInstance::claimBus() {
         }
         QDBusMessage call =
             QDBusMessage::createMethodCall(QString::fromLatin1(busName), QString::fromLatin1(objectPath),
-                                           QString::fromLatin1(busName), QStringLiteral("Show"));
+                                           QString::fromLatin1(interfaceName), QStringLiteral("Show"));
         const QDBusMessage answer = bus.call(call, QDBus::Block, patienceMs);
         if (answer.type() == QDBusMessage::ReplyMessage)
             return Claim::HandedOver;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Names.h"
+
 #include <QDBusConnection>
 #include <QLockFile>
 #include <QObject>
@@ -26,10 +28,11 @@ namespace platform {
 // lock left by a killed process is recognised by its process id and taken over.
 class SessionInstance : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.tockwell.Tockwell")
 public:
-    static constexpr const char* busName = "org.tockwell.Tockwell";
-    static constexpr const char* objectPath = "/org/tockwell/Tockwell";
+    // The claim's name on the bus, the object that answers there and its interface.
+    static constexpr const char* busName = names::appId;
+    static constexpr const char* objectPath = names::appObjectPath;
+    static constexpr const char* interfaceName = names::appId;
 
     // `runtimeFolder` and `display` name the fallback's files; empty: the
     // user's runtime folder and this session's display. `bus`: the session

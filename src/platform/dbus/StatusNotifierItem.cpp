@@ -1,18 +1,20 @@
 #include "platform/dbus/StatusNotifierItem.h"
 
+#include "platform/dbus/BusNames.h"
 #include "platform/dbus/MenuExporter.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QMetaClassInfo>
 #include <QTimer>
 
 namespace platform::dbus {
 
 namespace {
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString watcherService = busnames::watcherService;
+const QString watcherPath = busnames::watcherPath;
 constexpr QDBusConnection::RegisterOptions exported = QDBusConnection::ExportScriptableSlots |
                                                       QDBusConnection::ExportScriptableSignals |
                                                       QDBusConnection::ExportScriptableProperties;
@@ -29,9 +31,10 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, c
     : QObject(parent), bus(std::move(bus)), itemId(id), itemTitle(title),
       menuExporter(std::make_unique<MenuExporter>()) {
     registerTypes();
-    // The name trays expect: one per item, unique on the bus.
-    service =
-        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++itemsMade);
+    // The name trays expect: the item's interface, then one number per item, unique on the bus.
+    const QMetaObject& meta = staticMetaObject;
+    const QString itemInterface = QString::fromLatin1(meta.classInfo(meta.indexOfClassInfo("D-Bus Interface")).value());
+    service = QStringLiteral("%1-%2-%3").arg(itemInterface).arg(QCoreApplication::applicationPid()).arg(++itemsMade);
 }
 
 StatusNotifierItem::~StatusNotifierItem() {

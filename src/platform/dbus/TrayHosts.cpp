@@ -1,5 +1,7 @@
 #include "platform/dbus/TrayHosts.h"
 
+#include "platform/dbus/BusNames.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -9,8 +11,8 @@
 namespace platform::dbus {
 
 namespace {
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString watcherService = busnames::watcherService;
+const QString watcherPath = busnames::watcherPath;
 // A watcher that does not answer within this long is as good as none.
 constexpr int answerMs = 5000;
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/dbus/TrayStatusItem.h"
 
+#include "core/Names.h"
 #include "platform/qt/MenuPlacement.h"
 #include "platform/qt/NoTrayNotice.h"
 
@@ -19,7 +20,7 @@ constexpr std::chrono::milliseconds xembedPollInterval{1000};
 }
 
 TrayStatusItem::TrayStatusItem(QDBusConnection bus, std::chrono::milliseconds noTrayPatience)
-    : hosts(bus), item(bus, QStringLiteral("tockwell"), QStringLiteral("Tockwell")),
+    : hosts(bus), item(bus, QStringLiteral("tockwell"), QString::fromLatin1(names::productName)),
       onX11(QGuiApplication::platformName() == QLatin1String("xcb")) {
     connect(&hosts, &dbus::TrayHosts::watcherStarted, &item, &dbus::StatusNotifierItem::announce);
     connect(&hosts, &dbus::TrayHosts::changed, this, &TrayStatusItem::update);

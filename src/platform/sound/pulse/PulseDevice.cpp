@@ -1,5 +1,6 @@
 #include "platform/sound/pulse/PulseDevice.h"
 
+#include "core/Names.h"
 #include "platform/sound/PcmClip.h"
 #include "platform/sound/Voice.h"
 #include "platform/sound/pulse/PulseLibrary.h"
@@ -72,10 +73,10 @@ bool PulseDevice::Session::begin() {
     pa_proplist* properties = pa.pa_proplist_new();
     if (properties == nullptr)
         return false;
-    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tockwell");
-    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "org.tockwell.Tockwell");
-    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "org.tockwell.Tockwell");
-    context = pa.pa_context_new_with_proplist(pa.pa_threaded_mainloop_get_api(loop), "Tockwell", properties);
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, names::productName);
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, names::appId);
+    pa.pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, names::appId);
+    context = pa.pa_context_new_with_proplist(pa.pa_threaded_mainloop_get_api(loop), names::productName, properties);
     pa.pa_proplist_free(properties);
     if (context == nullptr)
         return false;
