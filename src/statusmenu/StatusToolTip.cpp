@@ -1,5 +1,4 @@
 #include "alarm/Timer1.h"
-#include "alarm/WindowDialog.h"
 #include "core/App.h"
 
 void App::toolTipUpdate() {
@@ -7,8 +6,8 @@ void App::toolTipUpdate() {
         return;
     // A ring into an alarm switched on again is still a ring first.
     QString state;
-    if (const WindowDialog* ringing = WindowDialog::ifOpen())
-        state = QStringLiteral("Ringing since ") + ringing->ringingSince;
+    if (ringing())
+        state = QStringLiteral("Ringing since ") + ringingSince;
     else if (timeralarm && timeralarm->enabled())
         state = QStringLiteral("Set for ") + shortTimeText();
     else

@@ -1,0 +1,12 @@
+#include "alarm/AlarmTimes.h"
+#include "alarm/Timer1.h"
+#include "core/App.h"
+
+void App::enableAlarmTimer(Timer1& timer) {
+    timer.setPeriod(alarmTickMs);
+    timer.setRepeating(true);
+    timer.setEnabled(true);
+    // An alarm time the clock has already passed does not ring now.
+    alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
+    alarmCheckedSinceBootMs = plat.clock->sinceBootMs();
+}
