@@ -10,3 +10,21 @@ void App::enableAlarmTimer(Timer1& timer) {
     alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
     alarmCheckedSinceBootMs = plat.clock->sinceBootMs();
 }
+
+void App::armAlarmTimer() {
+    if (!timeralarm)
+        timeralarm = std::make_unique<Timer1>(*this);
+    enableAlarmTimer(*timeralarm);
+}
+
+void App::armNewAlarmTimer() {
+    // The old timer, and the time it was armed for, are gone before the new one starts.
+    timeralarm.reset();
+    timeralarm = std::make_unique<Timer1>(*this);
+    enableAlarmTimer(*timeralarm);
+}
+
+void App::stopAlarmTimer() {
+    if (timeralarm)
+        timeralarm->stop();
+}

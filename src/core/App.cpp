@@ -1,5 +1,8 @@
 #include "core/App.h"
 
+#include "alarm/SoundCatalogue.h"
+#include "alarm/Timer1.h"
+
 QString App::twoDigits(qint64 n) const {
     return (zeros + QString::number(n)).right(2);
 }
@@ -17,4 +20,15 @@ QString App::shortTimeText() const {
     if (pSecond != 0)
         text += QLatin1Char(':') + twoDigits(pSecond);
     return text;
+}
+
+bool App::alarmTimerOn() const {
+    return timeralarm && timeralarm->enabled();
+}
+
+QStringList App::soundNames() const {
+    QStringList names;
+    for (const SoundCatalogue::Entry& sound : SoundCatalogue::entries)
+        names.append(QString::fromUtf8(sound.name));
+    return names;
 }

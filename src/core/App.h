@@ -127,6 +127,8 @@ public:
     // The windows
     void App3WindowFill();                           // windows/WindowFill.cpp: fills the settings window
     void App4WindowHandle(const AlarmPicks& picks);  // windows/WindowApply.cpp: Save & Start; stores, arms, writes
+    void openSettingsWindow();                       // windows/WindowOpenClose.cpp: opens it, or brings it forward
+    void openAboutWindow();                          // windows/WindowOpenClose.cpp: opens it, or brings it forward
     void settingsWindowOpened(const QRect& content); // windows/WindowOpenClose.cpp: keeps its place, fills it
     void settingsWindowMoved(const QRect& content);  // windows/WindowOpenClose.cpp: keeps its place while open
     void settingsWindowClosed();                     // windows/WindowOpenClose.cpp: its entry enabled again
@@ -158,6 +160,17 @@ public:
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from
     // which its ticks look for the alarm time. alarm/AlarmTimer.cpp
     void enableAlarmTimer(Timer1& timer);
+    // Arms the alarm timer: the stopped one again, or one made for it when
+    // there is none (armAlarmTimer); a new one in place of the old
+    // (armNewAlarmTimer). alarm/AlarmTimer.cpp
+    void armAlarmTimer();
+    void armNewAlarmTimer();
+    // Stops the alarm timer, when there is one. alarm/AlarmTimer.cpp
+    void stopAlarmTimer();
+    // Whether the alarm timer runs.
+    bool alarmTimerOn() const;
+    // The alarm sounds' names, in the order the settings window offers them.
+    QStringList soundNames() const;
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
     // time, `wg` before that. statusmenu/StatusIcons.cpp
     platform::StatusImagePtr armedIcon(const ClockReading& now) const;

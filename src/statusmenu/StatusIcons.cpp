@@ -1,4 +1,3 @@
-#include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/Errors.h"
 #include "core/RoutineTrace.h"
@@ -45,7 +44,7 @@ void App::Event_AppearanceChanged() {
     const platform::StatusImagePtr before = si ? si->image() : nullptr;
     App1Darkmode();
     platform::StatusImagePtr shown = wb;
-    if (timeralarm && timeralarm->enabled()) {
+    if (alarmTimerOn()) {
         shown = armedIcon(ClockReading::at(plat.clock->nowMs()));
     } else if (before) {
         for (const auto& image : {wb, wg, wo, wr, wx}) {

@@ -1,4 +1,3 @@
-#include "alarm/Timer1.h"
 #include "core/App.h"
 
 void App::toolTipUpdate() {
@@ -8,7 +7,7 @@ void App::toolTipUpdate() {
     QString state;
     if (ringing())
         state = QStringLiteral("Ringing since ") + ringingSince;
-    else if (timeralarm && timeralarm->enabled())
+    else if (alarmTimerOn())
         state = QStringLiteral("Set for ") + shortTimeText();
     else
         state = QStringLiteral("Off");
