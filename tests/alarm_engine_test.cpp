@@ -294,6 +294,22 @@ TEST(RingingDialogCases, SnoozeLengthDecidesTheButtonsAndTheSentence) {
     }
 }
 
+// The dialog calls the application as it closes: the application's end closes
+// it, so that no ring's window outlives the object it calls.
+TEST_F(RingingDialog, GoesWithTheApplicationObject) {
+    startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+    pickEntry2();
+    runUntil(QTime(7, 30, 1));
+    QPointer<WindowDialog> shown = dialog();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(app->ringing());
+    app.reset();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
 TEST_F(RingingDialog, ReturnPressesStopAndEscapeDoesNothing) {
     startWith(QTime(7, 29, 55), QTime(7, 30), 5);
     pickEntry2();

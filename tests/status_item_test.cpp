@@ -38,7 +38,6 @@ protected:
         auto image = std::make_shared<platform::StatusImage>();
         image->picture = QImage(16, 16, QImage::Format_ARGB32);
         image->picture.fill(Qt::red);
-        image->size = QSize(16, 16);
         item->setImage(image);
         return item;
     }

@@ -79,8 +79,15 @@ TEST_F(StatusIcons, EachRebuildMakesNewImagesFromPicturesOpenedOnce) {
     EXPECT_EQ(statusItem().image(), shown); // the item keeps what was put on it
     for (int p = 0; p < PictureCache::Count; ++p)
         EXPECT_EQ(app->pictures().opens(PictureCache::Picture(p)), 1) << p;
-    for (const auto& image : {app->wb, app->wg, app->wo, app->wr, app->wx}) {
-        EXPECT_EQ(image->size, QSize(20, 20));
+    using Kind = platform::StatusImage::Kind;
+    const std::pair<platform::StatusImagePtr, Kind> kinds[] = {{app->wb, Kind::BlackIdle},
+                                                               {app->wg, Kind::Green},
+                                                               {app->wo, Kind::Orange},
+                                                               {app->wr, Kind::Red},
+                                                               {app->wx, Kind::BlackRinging}};
+    for (const auto& [image, kind] : kinds) {
+        // The kind is what tells the icons apart.
+        EXPECT_EQ(image->kind, kind);
         EXPECT_FALSE(image->picture.isNull());
         EXPECT_NE(image->picture.size(), QSize(20, 20)); // drawn at 20 x 20 whatever its own size
     }

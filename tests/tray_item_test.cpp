@@ -30,10 +30,10 @@ template <typename T> T demarshal(const QVariant& value) {
     return result;
 }
 
-QImage filled(QColor colour) {
+platform::StatusImage filled(platform::StatusImage::Kind kind, QColor colour) {
     QImage picture(128, 128, QImage::Format_ARGB32_Premultiplied);
     picture.fill(colour);
-    return picture;
+    return {kind, picture};
 }
 
 class TrayItem : public testing::Test {
@@ -48,7 +48,7 @@ protected:
             GTEST_SKIP() << "dbus-daemon is not installed";
         item = std::make_unique<platform::dbus::StatusNotifierItem>(program, QStringLiteral("tockwell"),
                                                                     QStringLiteral("Tockwell"));
-        item->setPicture(filled(Qt::green));
+        item->setImage(filled(platform::StatusImage::Kind::Green, Qt::green));
         item->setToolTip(QStringLiteral("Alarm clock"));
         ASSERT_TRUE(item->publish());
     }
@@ -106,9 +106,9 @@ TEST_F(TrayItem, TellsTheTrayOfEachNewPictureOnce) {
     DBusSignalLog log;
     ASSERT_TRUE(log.listen(tray, item->serviceName(), QStringLiteral("/StatusNotifierItem"), itemInterface,
                            QStringLiteral("NewIcon")));
-    const QImage red = filled(Qt::red);
-    item->setPicture(red);
-    item->setPicture(red);
+    const platform::StatusImage red = filled(platform::StatusImage::Kind::Red, Qt::red);
+    item->setImage(red);
+    item->setImage(red);
     ASSERT_TRUE(QTest::qWaitFor([&log] { return log.count(QStringLiteral("NewIcon")) >= 1; }, waitMs));
     QTest::qWait(100);
     EXPECT_EQ(log.count(QStringLiteral("NewIcon")), 1);

@@ -1,7 +1,6 @@
 #include "alarm/AlarmCrossing.h"
 #include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
-#include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 
@@ -47,7 +46,7 @@ void App::alarmMissed() {
     sounds().cancelPreparation();
     setMenuTitle(menuentry::startStop, menutitle::startAlarm());
     // The icon of a ring nobody answered; a ring still going on keeps its own.
-    if (WindowDialog::ifOpen() == nullptr)
+    if (!ringing())
         setStatusImage(wo);
     // Until the next arm rewrites it.
     setMenuTitle(menuentry::statusLine, menutitle::missedAt() + timeText());
@@ -60,12 +59,4 @@ void App::alarmMissed() {
                                 QStringLiteral("It could not ring: the computer was asleep or Tockwell was stopped "
                                                "at that time. The alarm clock is off now."));
     }
-}
-
-void App::wokenFromSleep() {
-    TW_ROUTINE_OF(App, wokenFromSleep, "%void()");
-    // The next tick would come within a second; an alarm that went by while
-    // the computer slept is told at once, and one within five minutes rings.
-    if (timeralarm && timeralarm->enabled())
-        App5TimerElapsed();
 }

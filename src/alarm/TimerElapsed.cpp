@@ -10,15 +10,6 @@
 
 #include <utility>
 
-void App::enableAlarmTimer(Timer1& timer) {
-    timer.setPeriod(alarmTickMs);
-    timer.setRepeating(true);
-    timer.setEnabled(true);
-    // An alarm time the clock has already passed does not ring now.
-    alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
-    alarmCheckedSinceBootMs = plat.clock->sinceBootMs();
-}
-
 void App::App5TimerElapsed() {
     TW_ROUTINE_OF(App, App5TimerElapsed, "%void()");
     // The tick's one conversion to local time; what follows works from this reading.
@@ -35,7 +26,7 @@ void App::App5TimerElapsed() {
             sm->update();
         // Orange in the last minute, green before it (also after the clock was set back).
         const platform::StatusImagePtr armed = armedIcon(now);
-        if (!si->image() || si->image()->picture.cacheKey() != armed->picture.cacheKey())
+        if (!si->image() || si->image()->kind != armed->kind)
             setStatusImage(armed);
         si->setEnabled(true);
         return;

@@ -1,14 +1,16 @@
 #include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
-#include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
+
+#include <QWidget>
 
 namespace {
 // The last steps of every end of a ring: the dialog and the notification go,
 // and the time-out will not fire for this ring.
 void closeRing(App& app) {
-    WindowDialog::closeDialog();
+    if (app.ringWindow)
+        app.ringWindow->close();
     app.withdrawRingNotice();
     if (app.timerext)
         app.timerext->stop();

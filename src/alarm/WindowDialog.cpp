@@ -34,7 +34,9 @@ constexpr int noteTop = 118;
 WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes) {
     if (!openDialog) {
         openDialog = new WindowDialog(app);
-        openDialog->ringingSince = app.shortTimeText();
+        app.windows().add(openDialog);
+        app.ringWindow = openDialog.data();
+        app.ringingSince = app.shortTimeText();
         openDialog->show();
     }
     openDialog->offerSnooze(snoozeMinutes);
@@ -105,12 +107,8 @@ WindowDialog* WindowDialog::ifOpen() {
 }
 
 void WindowDialog::closeDialog() {
-    WindowDialog* dialog = openDialog.data();
-    if (dialog == nullptr)
-        return;
-    openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
-    dialog->close();
-    dialog->app.toolTipUpdate();
+    if (WindowDialog* dialog = openDialog.data())
+        dialog->close();
 }
 
 WindowDialog::WindowDialog(App& app)
@@ -202,8 +200,15 @@ void WindowDialog::closeEvent(QCloseEvent* event) {
     // The window manager's close (Alt+F4) would end a ring unanswered; the
     // program's own close and its quit go through.
     // QDialog's own close handling would go through reject(), which does nothing here.
-    if (event->spontaneous())
+    if (event->spontaneous()) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    if (openDialog == this) {
+        openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
+        app.ringWindow = nullptr;
+        app.ringingSince.clear();
+        app.toolTipUpdate();
+    }
 }

@@ -12,7 +12,8 @@ class QWidget;
 
 // The ringing dialog: a fixed-size borderless window with the alarm clock's
 // picture, the message, Stop and (when a snooze length is set) Snooze. The
-// ringing tick shows it; stop, snooze and the ring time-out close it.
+// ringing tick shows it; stop, snooze and the ring time-out close it. While
+// it is open, the application knows it as the window of the ring going on.
 class WindowDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,9 +38,6 @@ public:
     LineBreakLabel* Label1;
     QPushButton* PushSnooze;
     QLabel* LabelNoSound;
-
-    // The alarm time at which this dialog's ring began, as the tool tip tells it.
-    QString ringingSince;
 
     void PushStop_Action();
     void PushSnooze_Action();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "alarm/ClockReading.h"
+#include "core/OpenWindows.h"
 #include "platform/Platform.h"
 #include "statusmenu/MenuEntries.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +14,14 @@
 class QAction;
 class QMenu;
 class QRect;
+class QWidget;
 class MenuRow;
 class Timer1;
 class RingSound;
 class PictureCache;
 struct AlarmPicks;
 struct ErrorInfo;
+class UnhandledErrorReport;
 
 // The application object: the one owner of all program state (the record
 // below) and of all program logic. Each operation is defined in the folder of
@@ -28,6 +32,8 @@ struct ErrorInfo;
 // allows only one QApplication per process.
 class App {
 public:
+    // core/Lifecycle.cpp: the one application object, and its end, which
+    // closes what would call it afterwards
     explicit App(const platform::Platform& platform);
     ~App();
     App(const App&) = delete;
@@ -110,16 +116,19 @@ public:
     void prepareRing(const ClockReading& now); // alarm/RingPrepare.cpp: readies the sound for a coming ring
     void showRingNotice();                     // alarm/RingNotification.cpp: the ring's desktop notification
     void withdrawRingNotice();                 // alarm/RingNotification.cpp: takes the notification away
+    void connectRingNotice(); // alarm/DesktopEvents.cpp: the notification's buttons act on the ring going on
     // alarm/MissedAlarm.cpp: whether the alarm time went by, too long ago to
     // ring, while the program could not run between the two readings; if so,
     // switches the alarm off and tells the user
     bool checkMissedAlarm(const ClockReading& previous, const ClockReading& now);
     void alarmMissed();    // alarm/MissedAlarm.cpp: the alarm off, the status line and the notice
-    void wokenFromSleep(); // alarm/MissedAlarm.cpp: the computer woke up: checks the alarm at once
+    void wokenFromSleep(); // alarm/DesktopEvents.cpp: the computer woke up: checks the alarm at once
 
     // The windows
     void App3WindowFill();                           // windows/WindowFill.cpp: fills the settings window
     void App4WindowHandle(const AlarmPicks& picks);  // windows/WindowApply.cpp: Save & Start; stores, arms, writes
+    void openSettingsWindow();                       // windows/WindowOpenClose.cpp: opens it, or brings it forward
+    void openAboutWindow();                          // windows/WindowOpenClose.cpp: opens it, or brings it forward
     void settingsWindowOpened(const QRect& content); // windows/WindowOpenClose.cpp: keeps its place, fills it
     void settingsWindowMoved(const QRect& content);  // windows/WindowOpenClose.cpp: keeps its place while open
     void settingsWindowClosed();                     // windows/WindowOpenClose.cpp: its entry enabled again
@@ -137,7 +146,8 @@ public:
     // A number in two or four characters: the tail of `zeros` followed by its decimal text.
     QString twoDigits(qint64 n) const;
     QString fourDigits(qint64 n) const;
-    // Sets the title of a status-menu entry reached by its index in `sm` (menuentry::...).
+    // Sets the title of a status-menu entry reached by its index in `sm`
+    // (menuentry::...). statusmenu/MenuTitle.cpp
     void setMenuTitle(int index, const QString& title);
     // The alarm time as HH:MM, with the seconds only where they are not 0.
     QString shortTimeText() const;
@@ -145,11 +155,22 @@ public:
     // words (off, set, ringing), so that it is not told by colour alone.
     // statusmenu/StatusToolTip.cpp
     void toolTipUpdate();
-    // Sets the image of the status item, when there is one.
+    // Sets the image of the status item, when there is one. statusmenu/StatusIcons.cpp
     void setStatusImage(const platform::StatusImagePtr& image);
     // Enables an alarm timer (1000 ms, repeating) and notes the moment from
-    // which its ticks look for the alarm time. alarm/TimerElapsed.cpp
+    // which its ticks look for the alarm time. alarm/AlarmTimer.cpp
     void enableAlarmTimer(Timer1& timer);
+    // Arms the alarm timer: the stopped one again, or one made for it when
+    // there is none (armAlarmTimer); a new one in place of the old
+    // (armNewAlarmTimer). alarm/AlarmTimer.cpp
+    void armAlarmTimer();
+    void armNewAlarmTimer();
+    // Stops the alarm timer, when there is one. alarm/AlarmTimer.cpp
+    void stopAlarmTimer();
+    // Whether the alarm timer runs.
+    bool alarmTimerOn() const;
+    // The alarm sounds' names, in the order the settings window offers them.
+    QStringList soundNames() const;
     // The icon of an armed alarm at `now`: `wo` in the minute before the alarm
     // time, `wg` before that. statusmenu/StatusIcons.cpp
     platform::StatusImagePtr armedIcon(const ClockReading& now) const;
@@ -157,6 +178,8 @@ public:
     const platform::Platform& platform() const { return plat; }
     RingSound& sounds() { return *ringSound; }
     PictureCache& pictures() { return *pictureCache; }
+    // The windows open on the application; its end closes them.
+    OpenWindows& windows() { return openWindows; }
 
     // Beyond the record: the clock reading up to which the alarm check has
     // looked for the alarm time (the last tick's). A tick rings when the alarm
@@ -165,6 +188,14 @@ public:
     // The time since boot at that reading: beside the wall clock it tells a
     // suspended or stopped program from a clock set forward by hand.
     qint64 alarmCheckedSinceBootMs = 0;
+    // The ringing dialog while a ring goes on, null otherwise: it puts itself
+    // here as it opens and takes itself away as it closes
+    // (alarm/WindowDialog.cpp). The rest of the program asks only whether a
+    // ring goes on, and ends it by closing the window.
+    QPointer<QWidget> ringWindow;
+    // The alarm time at which the ring going on began, as the tool tip tells it.
+    QString ringingSince;
+    bool ringing() const { return !ringWindow.isNull(); }
 
 private:
     void settingsWindowPlaced(const QRect& content);
@@ -172,12 +203,14 @@ private:
     platform::Platform plat;
     std::unique_ptr<RingSound> ringSound;
     std::unique_ptr<PictureCache> pictureCache;
+    OpenWindows openWindows;
+    std::unique_ptr<UnhandledErrorReport> errorReport;
     bool opened = false;
     bool closed = false;
 };
 
-// The global accessor of the one application object. (The class keeps the
-// name App; C++ cannot give the accessor the same name.)
+// The global accessor of the one application object, core/Lifecycle.cpp. (The
+// class keeps the name App; C++ cannot give the accessor the same name.)
 App& theApp();
 // Whether an application object exists.
 bool hasApp();

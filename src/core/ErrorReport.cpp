@@ -1,10 +1,6 @@
 #include "core/App.h"
-#include "core/EntryGuard.h"
 #include "core/Errors.h"
-#include "platform/ErrorOutput.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "core/RoutineTrace.h"
 
 QString App::convertEncodeUTF8(const QString& text) {
     // Texts are held as Unicode already; there is nothing to convert or mark.
@@ -58,34 +54,4 @@ bool App::Event_UnhandledException(const ErrorInfo& error) {
     errorMsg(QStringLiteral("Tockwell bug in the subroutine '") + routine + QStringLiteral("':") + QChar(13) +
              description + QStringLiteral("!"));
     return false;
-}
-
-void reportCurrentException() noexcept {
-    try {
-        throw;
-    } catch (const ProcessEnded&) {
-        return; // the process has ended; nothing more to report
-    } catch (...) {
-    }
-    ErrorInfo info;
-    try {
-        info = describeCurrentException(RoutineTrace::atError());
-    } catch (...) {
-    }
-    RoutineTrace::beginEntry();
-    if (!hasApp()) {
-        std::fprintf(stderr, "Tockwell: unexpected error before start-up: %s\n",
-                     qPrintable(platform::escapedForTerminal(info.message)));
-        std::_Exit(255);
-    }
-    try {
-        theApp().Event_UnhandledException(info);
-    } catch (const ProcessEnded&) {
-    } catch (...) {
-        // The report itself failed (no message box could be shown): still end as a fatal error would.
-        std::fprintf(stderr, "Tockwell: unexpected error: %s\n",
-                     qPrintable(platform::escapedForTerminal(info.message)));
-        theApp().platform().clipboard->keepAfterExit();
-        theApp().platform().process->exit(-1);
-    }
 }

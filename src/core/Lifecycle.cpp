@@ -1,5 +1,55 @@
+#include "alarm/RingSound.h"
+#include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/EntryGuard.h"
+#include "core/Errors.h"
+#include "statusmenu/MenuRow.h"
+#include "statusmenu/PictureCache.h"
+
+#include <QMenu>
+
+#include <stdexcept>
+
+namespace {
+App* current = nullptr;
+}
+
+App::App(const platform::Platform& platform)
+    : plat(platform), ringSound(std::make_unique<RingSound>(platform)),
+      pictureCache(std::make_unique<PictureCache>(platform.environment)) {
+    // Windows and timers reach the one application object; a second one
+    // would take their calls away from the first, and its end would leave them none.
+    if (current != nullptr)
+        throw std::logic_error("a second application object while one exists");
+    // From here on an unhandled error gets the application's own report.
+    errorReport = std::make_unique<UnhandledErrorReport>(
+        [this](const ErrorInfo& error) { Event_UnhandledException(error); }, plat.clipboard, plat.process);
+    current = this;
+}
+
+App::~App() {
+    // Timers, windows and the ring's notification call back into the
+    // application; none may outlive it.
+    timeralarm.reset();
+    timerext.reset();
+    openWindows.closeAll();
+    if (plat.ringNotice != nullptr)
+        plat.ringNotice->setHandlers({});
+    if (plat.sleepWatch != nullptr)
+        plat.sleepWatch->setWoken({});
+    errorReport.reset();
+    current = nullptr;
+}
+
+App& theApp() {
+    if (current == nullptr)
+        throw NilObjectError(QStringLiteral("no application object"));
+    return *current;
+}
+
+bool hasApp() {
+    return current != nullptr;
+}
 
 void App::Event_Open() {
     TW_ROUTINE_OF(App, Event_Open, "%void()");
@@ -10,6 +60,7 @@ void App::Event_Open() {
         [this] { runEntry(entryname::applicationAppearanceChanged, [this] { Event_AppearanceChanged(); }); });
     if (plat.sleepWatch != nullptr)
         plat.sleepWatch->setWoken([this] { runEntry(entryname::applicationWoken, [this] { wokenFromSleep(); }); });
+        connectRingNotice();
 }
 
 void App::App0Init() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -10,11 +9,13 @@ class QMenu;
 
 namespace platform {
 
-// An image for the status item: a picture shown at a fixed size in points,
-// whatever the picture's own pixel size.
+// An image for the status item: one of the program's icons. Images of one
+// kind show the same picture, so the kind tells them apart without a look at
+// the pixels.
 struct StatusImage {
+    enum class Kind { BlackIdle, Green, Orange, Red, BlackRinging };
+    Kind kind = Kind::BlackIdle;
     QImage picture;
-    QSize size;
 };
 using StatusImagePtr = std::shared_ptr<const StatusImage>;
 

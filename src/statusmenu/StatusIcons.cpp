@@ -1,4 +1,3 @@
-#include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/Errors.h"
 #include "core/RoutineTrace.h"
@@ -12,18 +11,17 @@ void App::App1Darkmode() {
     // The five made together, as this runs every second: one allocation
     // rather than five. Each image object is new; the pixels are the cached ones.
     auto images = std::make_shared<std::array<platform::StatusImage, 5>>();
-    (*images)[0].picture = pics.VuduvoWBlack();
-    (*images)[1].picture = pics.VuduvoWGreen();
-    (*images)[2].picture = pics.VuduvoWOrange();
-    (*images)[3].picture = pics.VuduvoWRed();
-    (*images)[4].picture = pics.VuduvoRBlack();
+    using Kind = platform::StatusImage::Kind;
+    (*images)[0] = {Kind::BlackIdle, pics.VuduvoWBlack()};
+    (*images)[1] = {Kind::Green, pics.VuduvoWGreen()};
+    (*images)[2] = {Kind::Orange, pics.VuduvoWOrange()};
+    (*images)[3] = {Kind::Red, pics.VuduvoWRed()};
+    (*images)[4] = {Kind::BlackRinging, pics.VuduvoRBlack()};
     const char* const names[] = {"VuduvoWBlack", "VuduvoWGreen", "VuduvoWOrange", "VuduvoWRed", "VuduvoRBlack"};
     for (std::size_t i = 0; i < images->size(); ++i) {
+        // Never template images, so each keeps its colour on light and dark panels.
         if ((*images)[i].picture.isNull())
             throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(names[i])));
-        // Shown at 20 x 20 points whatever the pictures' own size; never
-        // template images, so each keeps its colour on light and dark panels.
-        (*images)[i].size = QSize(20, 20);
     }
     const auto image = [&images](std::size_t i) { return platform::StatusImagePtr(images, &(*images)[i]); };
     wb = image(0);
@@ -42,19 +40,25 @@ platform::StatusImagePtr App::armedIcon(const ClockReading& now) const {
 void App::Event_AppearanceChanged() {
     TW_ROUTINE_OF(App, Event_AppearanceChanged, "%void()");
     // The icon keeps saying what it said, drawn from the rebuilt pictures: the
-    // pictures are cached, so the one shown tells which of the five it is.
+    // kind of the one shown tells which of the five it is.
     const platform::StatusImagePtr before = si ? si->image() : nullptr;
     App1Darkmode();
     platform::StatusImagePtr shown = wb;
-    if (timeralarm && timeralarm->enabled()) {
+    if (alarmTimerOn()) {
         shown = armedIcon(ClockReading::at(plat.clock->nowMs()));
     } else if (before) {
         for (const auto& image : {wb, wg, wo, wr, wx}) {
-            if (image->picture.cacheKey() == before->picture.cacheKey())
+            if (image->kind == before->kind)
                 shown = image;
         }
     }
     setStatusImage(shown);
     // Re-setting the image makes the status item draw it afresh for the new appearance.
     si->setImage(si->image());
+}
+
+void App::setStatusImage(const platform::StatusImagePtr& image) {
+    if (!si)
+        throw NilObjectError(QStringLiteral("the status item does not exist"));
+    si->setImage(image);
 }

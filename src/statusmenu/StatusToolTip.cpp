@@ -1,5 +1,3 @@
-#include "alarm/Timer1.h"
-#include "alarm/WindowDialog.h"
 #include "core/App.h"
 
 void App::toolTipUpdate() {
@@ -7,9 +5,9 @@ void App::toolTipUpdate() {
         return;
     // A ring into an alarm switched on again is still a ring first.
     QString state;
-    if (const WindowDialog* ringing = WindowDialog::ifOpen())
-        state = QStringLiteral("Ringing since ") + ringing->ringingSince;
-    else if (timeralarm && timeralarm->enabled())
+    if (ringing())
+        state = QStringLiteral("Ringing since ") + ringingSince;
+    else if (alarmTimerOn())
         state = QStringLiteral("Set for ") + shortTimeText();
     else
         state = QStringLiteral("Off");

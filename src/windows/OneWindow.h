@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/App.h"
 #include "core/EntryGuard.h"
 
 #include <QByteArray>
@@ -7,8 +8,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
-
-class App;
 
 // A window of the program of which at most one exists: it floats above every
 // application's windows, can be closed but not minimised or zoomed, closes
@@ -25,6 +24,7 @@ public:
             return *openWindow;
         auto* window = new Window(app);
         openWindow = window;
+        app.windows().add(window);
         window->Event_Open();
         window->show();
         return *window;

@@ -1,4 +1,3 @@
-#include "alarm/Timer1.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "windows/WindowAlarmClock.h"
@@ -6,9 +5,7 @@
 void App::App4WindowHandle(const AlarmPicks& picks) {
     TW_ROUTINE_OF(App, App4WindowHandle, "%void()");
     // A fresh timer for the new time: the old one, and the time it was armed for, are gone.
-    timeralarm.reset();
-    timeralarm = std::make_unique<Timer1>(*this);
-    enableAlarmTimer(*timeralarm);
+    armNewAlarmTimer();
     setStatusImage(wg);
     setMenuTitle(menuentry::startStop, menutitle::stopAlarm());
 

@@ -39,8 +39,8 @@ void App::App3WindowFill() {
     window.LabelAlMin->setText(pMinute == 1 ? QStringLiteral("minute.") : QStringLiteral("minutes."));
 
     window.PopupSound->clear();
-    for (const SoundCatalogue::Entry& sound : SoundCatalogue::entries)
-        window.PopupSound->addItem(QString::fromUtf8(sound.name));
+    for (const QString& name : soundNames())
+        window.PopupSound->addItem(name);
     window.PopupSound->setCurrentIndex(fallbackSoundRow);
     for (int row = 0; row < window.PopupSound->count(); ++row) {
         if (window.PopupSound->itemText(row).compare(pSound, Qt::CaseInsensitive) == 0) {

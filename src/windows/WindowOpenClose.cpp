@@ -1,8 +1,19 @@
 #include "core/App.h"
 #include "statusmenu/MenuRow.h"
+#include "windows/WindowAbout.h"
 #include "windows/WindowAlarmClock.h"
 
 #include <QRect>
+
+void App::openSettingsWindow() {
+    WindowAlarmClock& window = WindowAlarmClock::instance(*this);
+    plat.desktop->activateWindow(&window);
+}
+
+void App::openAboutWindow() {
+    WindowAbout& window = WindowAbout::instance(*this);
+    plat.desktop->activateWindow(&window);
+}
 
 // A window opened from the status menu disables its own entry while it is open.
 

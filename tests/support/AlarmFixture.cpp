@@ -35,8 +35,8 @@ QString AlarmFixture::iconName() const {
     const std::pair<platform::StatusImagePtr, const char*> names[] = {
         {app->wb, "wb"}, {app->wg, "wg"}, {app->wo, "wo"}, {app->wr, "wr"}, {app->wx, "wx"}};
     for (const auto& [image, name] : names) {
-        // The fields are rebuilt every tick; compare the picture shown.
-        if (shown && image && shown->picture.cacheKey() == image->picture.cacheKey())
+        // The fields are rebuilt every tick; compare the kind shown.
+        if (shown && image && shown->kind == image->kind)
             return QString::fromLatin1(name);
     }
     return QStringLiteral("other");

@@ -101,13 +101,13 @@ void StatusNotifierItem::withdraw() {
     isPublished = false;
 }
 
-void StatusNotifierItem::setPicture(const QImage& picture) {
-    // The alarm check puts the same picture up every second; only a new one
-    // is worth a round trip to the tray.
-    if (!picture.isNull() && picture.cacheKey() == pictureKey)
+void StatusNotifierItem::setImage(const StatusImage& image) {
+    // The alarm check puts the same icon up every second; only a new one is
+    // worth a round trip to the tray.
+    if (!image.picture.isNull() && image.kind == pictureKind)
         return;
-    pictureKey = picture.cacheKey();
-    this->picture = picture;
+    pictureKind = image.kind;
+    picture = image.picture;
     pixmaps.reset();
     Q_EMIT NewIcon();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StatusItem.h"
 #include "platform/dbus/DBusTypes.h"
 
 #include <QDBusConnection>
@@ -59,7 +60,7 @@ public:
     bool published() const { return isPublished; }
     QString serviceName() const { return service; }
 
-    void setPicture(const QImage& picture);
+    void setImage(const StatusImage& image);
     void setToolTip(const QString& title, const QString& description = QString());
     void setMenu(QMenu* menu);
 
@@ -101,7 +102,7 @@ private:
     QString toolTipDescription;
     QString service;
     QImage picture;
-    qint64 pictureKey = 0;
+    std::optional<StatusImage::Kind> pictureKind; // none before the first picture
     // Scaled when a tray first asks for them: with no tray on the bus they
     // are never needed.
     mutable std::optional<IconPixmapList> pixmaps;

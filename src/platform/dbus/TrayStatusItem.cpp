@@ -125,7 +125,7 @@ void TrayStatusItem::setImage(StatusImagePtr image) {
     shown = std::move(image);
     if (!shown)
         return;
-    item.setPicture(shown->picture);
+    item.setImage(*shown);
     if (xembed)
         xembed->setIcon(QIcon(QPixmap::fromImage(shown->picture)));
     // The XEmbed icon waits for its first picture. Later pictures (one a
