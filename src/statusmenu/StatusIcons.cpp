@@ -21,8 +21,9 @@ void App::App1Darkmode() {
     for (std::size_t i = 0; i < images->size(); ++i) {
         if ((*images)[i].picture.isNull())
             throw NilObjectError(QStringLiteral("the picture %1 is missing").arg(QLatin1String(names[i])));
-        // Shown at 20 x 20 points whatever the pictures' own size; never
-        // template images, so each keeps its colour on light and dark panels.
+        // Meant to be seen at 20 x 20 points; the status item scales the
+        // picture to the size each tray draws its icons at, in the picture's
+        // own colours on light and dark panels alike.
         (*images)[i].size = QSize(20, 20);
     }
     const auto image = [&images](std::size_t i) { return platform::StatusImagePtr(images, &(*images)[i]); };
