@@ -3,6 +3,7 @@
 #include "support/AlarmFixture.h"
 
 #include "windows/FitFont.h"
+#include "windows/FocusFrame.h"
 #include "windows/LineBreakLabel.h"
 #include "windows/WindowAbout.h"
 #include "windows/WindowAlarmClock.h"
@@ -39,6 +40,37 @@ protected:
         return *window;
     }
 };
+
+// A keyboard user sees where the focus is from the first moment: the button
+// or pop-up that has it wears a thick frame in the highlight colour, the
+// others none.
+TEST(FocusFrames, TheFocusedButtonOrPopupAloneWearsAFrameInTheHighlightColour) {
+    QWidget window;
+    QPalette palette = window.palette();
+    const QColor highlight(255, 0, 255);
+    palette.setColor(QPalette::Highlight, highlight);
+    window.setPalette(palette);
+    auto* button = new QPushButton(QStringLiteral("Stop"), &window);
+    button->setGeometry(10, 10, 100, 30);
+    auto* popup = new QComboBox(&window);
+    popup->addItem(QStringLiteral("05"));
+    popup->setGeometry(10, 50, 100, 30);
+    showFocusFrames(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto framed = [&highlight](QWidget* control) {
+        // Where the frame's left side runs, halfway down.
+        const QImage drawn = control->grab().toImage();
+        return drawn.pixelColor(1, drawn.height() / 2) == highlight;
+    };
+    for (QWidget* focused : {static_cast<QWidget*>(button), static_cast<QWidget*>(popup)}) {
+        SCOPED_TRACE(focused->metaObject()->className());
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus());
+        EXPECT_TRUE(framed(focused));
+        EXPECT_FALSE(framed(focused == button ? static_cast<QWidget*>(popup) : button));
+    }
+}
 
 TEST_F(Accessibility, ToolTipSaysTheAlarmsStateBelowItsTitle) {
     startWith(QTime(7, 29, 55), QTime(7, 30), 5);

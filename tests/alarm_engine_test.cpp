@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -332,13 +333,19 @@ TEST_F(RingingDialog, DrawsTheGreenClockScaledIntoItsCanvas) {
     pickEntry2();
     runUntil(QTime(7, 30, 1));
     const QImage shot = dialog()->grab().toImage();
-    const QImage expected =
-        app->pictures().VuduvoWGreen().scaled(72, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The clock's centre is drawn, and the window background around the canvas is not.
-    const QColor centre = shot.pixelColor(36 + 36, 36 + 50);
-    EXPECT_GT(centre.green(), centre.red());
-    EXPECT_EQ(shot.pixelColor(20, 20), dialog()->palette().color(QPalette::Window));
-    EXPECT_FALSE(expected.isNull());
+    ASSERT_EQ(shot.devicePixelRatio(), 1.0);
+    const QRect canvas = dialog()->CanvasIcon->geometry();
+    // The whole picture scaled into the canvas, over the window's background.
+    QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(dialog()->palette().color(QPalette::Window));
+    QPainter painter(&expected);
+    painter.drawImage(
+        0, 0, app->pictures().VuduvoWGreen().scaled(canvas.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.end();
+    EXPECT_LT(meanDifference(shot.copy(canvas), expected), 3.0);
+    // Nothing of it outside the canvas.
+    EXPECT_EQ(shot.pixelColor(canvas.left() - 3, canvas.center().y()), dialog()->palette().color(QPalette::Window));
+    EXPECT_EQ(shot.pixelColor(canvas.center().x(), canvas.bottom() + 3), dialog()->palette().color(QPalette::Window));
 }
 
 TEST_F(RingingDialog, OpenDialogSaysTheSentenceOnceAndWholeAndANewOneStartsFresh) {

@@ -52,9 +52,12 @@ TEST_F(RoadOfOneAlarm, FromSaveAndStartToTheSnoozedRing) {
 
 // A week of ticks with the alarm set every evening for 06:45 and answered in
 // different ways: each ring comes once, on its second, and between the rings
-// nothing changes but what the user did.
+// nothing changes but what the user did. The alarm is set part-way through a
+// second, as a user's click comes.
 TEST_F(RoadOfOneAlarm, AWeekOfAlarmsRingsEachOnceOnItsSecond) {
     startWith(QTime(21, 0), QTime(6, 45), 5, QStringLiteral("Alarm"));
+    const QTime setAt(21, 0, 0, 437);
+    runUntil(setAt);
     enum Answer { StopAfter10s, SnoozeThenStop, NoAnswer, SnoozeTwiceThenStop };
     const Answer week[] = {StopAfter10s,        SnoozeThenStop, NoAnswer,      StopAfter10s,
                            SnoozeTwiceThenStop, NoAnswer,       SnoozeThenStop};
@@ -98,13 +101,14 @@ TEST_F(RoadOfOneAlarm, AWeekOfAlarmsRingsEachOnceOnItsSecond) {
         EXPECT_FALSE(audio.isPlaying());
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_FALSE(app->timeralarm->enabled());
-        runUntil(QTime(21, 0));
+        runUntil(setAt);
     }
     QList<QDateTime> rang;
     for (qint64 ms : audio.startedAtMs)
         rang << QDateTime::fromMSecsSinceEpoch(ms - ms % 1000);
     EXPECT_EQ(rang, expected);
-    // Each ring came within a few milliseconds of its second.
+    // Each ring came within a few milliseconds of its second, not at the
+    // phase the alarm was set at.
     for (qint64 ms : audio.startedAtMs)
         EXPECT_LT(ms % 1000, 10);
     EXPECT_TRUE(messageBox.shown.isEmpty());

@@ -183,7 +183,7 @@ TEST_F(Definitions, AdministratorIsTheHomeFolderNamedLikeTheAccountInAnyCase) {
 // The system's own folders, whatever the environment says: the XDG
 // base-directory rules ignore an empty or relative XDG_CONFIG_HOME, and the
 // user's name comes from the home folder even when the preferences lie at the root.
-TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndNoValueEndsTheStart) {
+TEST_F(Definitions, PreferencesFolderFollowsTheXdgRulesAndTheUserIsNamedByTheHomeFolder) {
     struct Case {
         const char* xdgConfigHome; // null: not set
         const char* folder;

@@ -4,7 +4,9 @@
 #include "core/EntryGuard.h"
 #include "core/Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <new>
 
@@ -149,6 +151,27 @@ TEST_F(UnhandledErrors, CppExceptionsMapOntoTheKinds) {
                                            c.description + QStringLiteral("!") + fatalTail);
         EXPECT_EQ(process.exitCode, std::optional<int>(-1));
     }
+}
+
+// An error that leaves a handler with no guard of its own (Qt's own objects,
+// a connection made without one) is caught where Qt delivers the event,
+// reported like any other, and goes no further: the event loop runs on.
+TEST_F(UnhandledErrors, AnErrorEscapingAnUnguardedHandlerIsReportedWhereQtDeliversIt) {
+    QObject receiver;
+    QTimer::singleShot(0, &receiver, [] {
+        RoutineTrace::beginEntry();
+        TW_ROUTINE("App.App5TimerElapsed%void()");
+        throw std::out_of_range("row");
+    });
+    bool loopRanOn = false;
+    QTimer::singleShot(0, &receiver, [&loopRanOn] { loopRanOn = true; });
+    EXPECT_NO_THROW(QCoreApplication::sendPostedEvents(&receiver));
+    ASSERT_EQ(messageBox.shown.size(), 1);
+    EXPECT_EQ(messageBox.shown[0],
+              QStringLiteral("Tockwell bug in the subroutine 'App.App5TimerElapsed':\rOut of bounds exception!") +
+                  fatalTail);
+    EXPECT_EQ(process.exitCode, std::optional<int>(-1));
+    EXPECT_TRUE(loopRanOn);
 }
 
 TEST_F(UnhandledErrors, RoutineListRunsFromTheRaisingRoutineOutward) {

@@ -3,7 +3,7 @@
 // or without one; LogindSleepWatch against logind's signal on a private bus.
 #include "platform/dbus/DBusMissedNotice.h"
 #include "platform/dbus/LogindSleepWatch.h"
-#include "support/PrivateBus.h"
+#include "support/NotificationBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QMessageBox>
@@ -13,49 +13,14 @@
 
 namespace {
 
-// Qt's messages during a test, to check that nothing is printed.
-QStringList qtMessages;
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    qtMessages << message;
-}
+class MissedNoticeOnTheBus : public NotificationBusTest {};
 
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Request {
-        uint replaces = 0;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = -1;
-    };
-    std::vector<Request> requests;
-
-public Q_SLOTS:
-    uint Notify(const QString&, uint replaces, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int timeout) {
-        requests.push_back({replaces, summary, body, actions, hints, timeout});
-        return replaces != 0 ? replaces : uint(requests.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-};
-
-TEST(MissedNoticeOnTheBus, WithAServerItIsANotificationWithoutButtonsThatStays) {
-    PrivateBus bus(false);
-    if (!bus.running())
-        GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    QDBusConnection serverBus = bus.connection();
-    NotificationServer server;
-    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-
-    platform::DBusMissedNotice notice(bus.connection());
+TEST_F(MissedNoticeOnTheBus, WithAServerItIsANotificationWithoutButtonsThatStays) {
+    serve();
+    platform::DBusMissedNotice notice(*clientBus);
     notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 10000));
-    const NotificationServer::Request& first = server.requests.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notified().size() == 1; }, 10000));
+    const NotificationServer::Request first = server.notified().front();
     EXPECT_EQ(first.summary, QStringLiteral("Missed alarm 07:30"));
     EXPECT_EQ(first.body, QStringLiteral("Body"));
     EXPECT_TRUE(first.actions.isEmpty());
@@ -66,21 +31,18 @@ TEST(MissedNoticeOnTheBus, WithAServerItIsANotificationWithoutButtonsThatStays) 
     // A later notice replaces the one the server has numbered: one on the screen.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const std::size_t before = server.requests.size();
+            const std::size_t before = server.notified().size();
             notice.show(QStringLiteral("Missed alarm 07:31"), QStringLiteral("Body"));
-            return QTest::qWaitFor([&] { return server.requests.size() > before; }, 5000) &&
-                   server.requests.back().replaces != 0;
+            return QTest::qWaitFor([&] { return server.notified().size() > before; }, 5000) &&
+                   server.notified().back().replaces != 0;
         },
         10000));
-    EXPECT_LE(server.requests.back().replaces, server.requests.size() - 1);
+    EXPECT_LE(server.notified().back().replaces, server.notified().size() - 1);
     EXPECT_EQ(notice.window(), nullptr);
 }
 
-TEST(MissedNoticeOnTheBus, WithoutAServerItIsAWindowOfItsOwnThatDoesNotBlock) {
-    PrivateBus bus(false);
-    if (!bus.running())
-        GTEST_SKIP() << "no dbus-daemon to run a private bus";
-    platform::DBusMissedNotice notice(bus.connection());
+TEST_F(MissedNoticeOnTheBus, WithoutAServerItIsAWindowOfItsOwnThatDoesNotBlock) {
+    platform::DBusMissedNotice notice(*clientBus);
     notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
     // Told only once the bus has said that nobody serves notifications.
     EXPECT_EQ(notice.window(), nullptr);
@@ -99,9 +61,8 @@ TEST(MissedNoticeOnTheBus, WithoutAServerItIsAWindowOfItsOwnThatDoesNotBlock) {
     EXPECT_EQ(notice.window(), nullptr);
 }
 
-TEST(MissedNoticeOnTheBus, WithoutABusTheWindowComesAtOnceAndNothingIsPrinted) {
-    qtMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+TEST(MissedNoticeWithoutABus, TheWindowComesAtOnceAndNothingIsPrinted) {
+    const QtMessageLog messages;
     {
         platform::DBusMissedNotice notice(QDBusConnection(QStringLiteral("no such connection")));
         notice.show(QStringLiteral("Missed alarm 07:30"), QStringLiteral("Body"));
@@ -111,10 +72,10 @@ TEST(MissedNoticeOnTheBus, WithoutABusTheWindowComesAtOnceAndNothingIsPrinted) {
         platform::LogindSleepWatch watch(QDBusConnection(QStringLiteral("no such connection")));
         watch.setWoken([] {});
     }
-    qInstallMessageHandler(previous);
     // The offscreen platform's own notes about windows aside.
-    qtMessages.removeIf([](const QString& m) { return m.startsWith(QLatin1String("This plugin does not support")); });
-    EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QLatin1Char('\n')).toStdString();
+    QStringList printed = messages.lines;
+    printed.removeIf([](const QString& m) { return m.startsWith(QLatin1String("This plugin does not support")); });
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(SleepWatchOnTheBus, LogindsWakeCallsAndItsGoingToSleepDoesNot) {
@@ -161,5 +122,3 @@ TEST(SleepWatchOnTheBus, LogindsWakeCallsAndItsGoingToSleepDoesNot) {
 }
 
 } // namespace
-
-#include "missed_notice_dbus_test.moc"

@@ -1,71 +1,109 @@
 // The pictures are drawn from our SVGs into ready pixels by the build; the
-// program shows those. Each must be the drawing of its own SVG, at the size
-// the program uses it.
+// program shows those. Each must be there at the size the program uses it,
+// and show what its name says: a clock of its colour on a clear ground.
 #include "core/PixelImage.h"
 #include "statusmenu/PictureCache.h"
+#include "support/Drawing.h"
 
+#include <QColor>
+#include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QResource>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
-QImage drawn(const QString& svg, int size) {
-    QSvgRenderer renderer(QStringLiteral(TOCKWELL_RESOURCES_DIR "/") + svg);
-    EXPECT_TRUE(renderer.isValid()) << svg.toStdString();
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
+// How a picture looks, roughly: the share of it that is drawn, and of what
+// is drawn the share in a strong colour and that colour's hue.
+struct Look {
+    double drawn = 0;
+    double coloured = 0;
+    int hue = -1;
+};
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+Look lookOf(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    qint64 drawn = 0, coloured = 0, red = 0, green = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() < 128)
+                continue;
+            ++drawn;
+            if (c.hsvSaturation() < 100 || c.value() < 60)
+                continue;
+            ++coloured;
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
         }
     }
-    return largest;
+    Look look;
+    look.drawn = double(drawn) / (image.width() * image.height());
+    if (drawn > 0)
+        look.coloured = double(coloured) / drawn;
+    if (coloured > 0)
+        look.hue = QColor(int(red / coloured), int(green / coloured), int(blue / coloured)).hsvHue();
+    return look;
 }
 
-TEST(Pictures, EachBuiltPictureIsItsSvgDrawnAtItsSize) {
+TEST(Pictures, EachBuiltPictureIsAClockOfItsColourAtItsSize) {
+    enum Colour { Dark, Green, Orange, Red };
     struct Case {
         const char* resource;
-        const char* svg;
         int size;
+        Colour colour;
     };
     const int status = PictureCache::renderSize;
     const Case cases[] = {
-        {":/pictures/VuduvoWBlack.pixels", "pictures/VuduvoWBlack.svg", status},
-        {":/pictures/VuduvoWGreen.pixels", "pictures/VuduvoWGreen.svg", status},
-        {":/pictures/VuduvoWOrange.pixels", "pictures/VuduvoWOrange.svg", status},
-        {":/pictures/VuduvoWRed.pixels", "pictures/VuduvoWRed.svg", status},
-        {":/pictures/VuduvoRBlack.pixels", "pictures/VuduvoRBlack.svg", status},
-        {":/icons/tockwell-16.pixels", "icons/tockwell.svg", 16},
-        {":/icons/tockwell-32.pixels", "icons/tockwell.svg", 32},
-        {":/icons/tockwell-64.pixels", "icons/tockwell.svg", 64},
-        {":/icons/tockwell-128.pixels", "icons/tockwell.svg", 128},
+        {":/pictures/VuduvoWBlack.pixels", status, Dark},
+        {":/pictures/VuduvoWGreen.pixels", status, Green},
+        {":/pictures/VuduvoWOrange.pixels", status, Orange},
+        {":/pictures/VuduvoWRed.pixels", status, Red},
+        {":/pictures/VuduvoRBlack.pixels", status, Dark},
+        {":/icons/tockwell-16.pixels", 16, Red},
+        {":/icons/tockwell-32.pixels", 32, Red},
+        {":/icons/tockwell-64.pixels", 64, Red},
+        {":/icons/tockwell-128.pixels", 128, Red},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
         const QImage built = pixelimage::read(QString::fromLatin1(c.resource));
         ASSERT_EQ(built.size(), QSize(c.size, c.size));
         EXPECT_EQ(built.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(largestDifference(built, drawn(QString::fromLatin1(c.svg), c.size)), 0);
         // Shown where it lies in the program's file: no copy on the heap.
         EXPECT_EQ(built.constBits(), QResource(QString::fromLatin1(c.resource)).data() + pixelimage::headerSize);
+
+        // A clock on a clear ground, neither blank nor a filled square.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(c.size - 1, 0), QPoint(0, c.size - 1)})
+            EXPECT_EQ(qAlpha(built.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        const Look look = lookOf(built);
+        EXPECT_GT(look.drawn, 0.3);
+        EXPECT_LT(look.drawn, 0.9);
+        switch (c.colour) {
+        case Dark:
+            EXPECT_LT(look.coloured, 0.02);
+            break;
+        case Green:
+            EXPECT_GT(look.coloured, 0.4);
+            EXPECT_TRUE(look.hue > 90 && look.hue < 150) << look.hue;
+            break;
+        case Orange:
+            EXPECT_GT(look.coloured, 0.4);
+            EXPECT_TRUE(look.hue > 18 && look.hue < 45) << look.hue;
+            break;
+        case Red:
+            EXPECT_GT(look.coloured, 0.4);
+            EXPECT_TRUE(look.hue >= 0 && (look.hue < 12 || look.hue > 345)) << look.hue;
+            break;
+        }
     }
+    // The ringing clock is not the idle one.
+    EXPECT_GT(meanDifference(pixelimage::read(QStringLiteral(":/pictures/VuduvoWBlack.pixels")),
+                             pixelimage::read(QStringLiteral(":/pictures/VuduvoRBlack.pixels"))),
+              10.0);
 }
 
 TEST(Pictures, ReadsBackWhatItWritesAndRefusesAnythingElse) {

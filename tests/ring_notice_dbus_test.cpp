@@ -3,199 +3,31 @@
 // is asked and answers as the freedesktop notification service does.
 #include "platform/dbus/DBusRingNotice.h"
 #include "platform/x11/X11Activation.h"
+#include "support/NotificationBus.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 namespace {
 
-// Qt's messages during a test, to check that nothing is printed.
-QStringList qtMessages;
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    qtMessages << message;
-}
-
-// Runs in a thread of its own, as a server runs in a process of its own: the
-// program may wait for its answers.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+class RingNoticeOnTheBus : public NotificationBusTest {
 public:
-    struct Request {
-        QString app;
-        uint replaces = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = -1;
-    };
-
-    // What it was asked, read from the test's thread.
-    std::vector<Request> notified() const {
-        const QMutexLocker lock(&mutex);
-        return requests;
-    }
-    std::vector<uint> closed() const {
-        const QMutexLocker lock(&mutex);
-        return closes;
-    }
-    uint lastId() const {
-        const QMutexLocker lock(&mutex);
-        return numbers;
-    }
-    // A number for another program's notification.
-    uint otherNotification() {
-        const QMutexLocker lock(&mutex);
-        return ++numbers;
-    }
-    // Holds back the answers to Notify until release().
-    void holdAnswers() {
-        const QMutexLocker lock(&mutex);
-        holding = true;
-    }
-    void release(const QDBusConnection& bus) {
-        const QMutexLocker lock(&mutex);
-        holding = false;
-        for (const QDBusMessage& reply : held)
-            bus.send(reply);
-        held.clear();
-    }
-
-public Q_SLOTS:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int timeout, const QDBusMessage& message) {
-        const QMutexLocker lock(&mutex);
-        requests.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
-        const uint id = replaces != 0 ? replaces : ++numbers;
-        if (holding) {
-            message.setDelayedReply(true);
-            held.push_back(message.createReply(id));
-        }
-        return id;
-    }
-    void CloseNotification(uint id) {
-        const QMutexLocker lock(&mutex);
-        closes.push_back(id);
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-
-private:
-    mutable QMutex mutex;
-    std::vector<Request> requests;
-    std::vector<uint> closes;
-    uint numbers = 0;
-    bool holding = false;
-    std::vector<QDBusMessage> held;
-};
-
-class RingNoticeOnTheBus : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        folder = new QTemporaryDir;
-        // No service folders: a call to a missing server fails at once
-        // instead of starting whatever notification server is installed.
-        const QString config = folder->filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                       .arg(folder->path())
-                       .toUtf8());
-        file.close();
-        daemonProcess = new QProcess;
-        daemonProcess->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                      QStringLiteral("--print-address")});
-        if (daemonProcess->waitForReadyRead(10000))
-            address = QString::fromUtf8(daemonProcess->readLine()).trimmed();
-    }
-    static void TearDownTestSuite() {
-        if (daemonProcess) {
-            daemonProcess->terminate();
-            daemonProcess->waitForFinished(5000);
-        }
-        delete daemonProcess;
-        daemonProcess = nullptr;
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override {
-        if (address.isEmpty())
-            GTEST_SKIP() << "no dbus-daemon to run a private bus";
-        ++round;
-        // A connection for the program and one for the server, as two processes would have.
-        clientBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("client%1").arg(round)));
-        serverBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("server%1").arg(round)));
-        ASSERT_TRUE(clientBus->isConnected());
-        ASSERT_TRUE(serverBus->isConnected());
-        qtMessages.clear();
-        previousHandler = qInstallMessageHandler(recordMessage);
+        NotificationBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         notice.emplace(*clientBus);
         notice->setHandlers({[this] { clicks << QStringLiteral("stop"); },
                              [this] { clicks << QStringLiteral("snooze"); },
                              [this](const QString& token) { clicks << QStringLiteral("open ") + token; }});
     }
     void TearDown() override {
-        if (address.isEmpty())
-            return;
         notice.reset();
-        qInstallMessageHandler(previousHandler);
-        if (serving) {
-            serverBus->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-            serverBus->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        }
-        serverThread.quit();
-        serverThread.wait();
-        QDBusConnection::disconnectFromBus(clientBus->name());
-        QDBusConnection::disconnectFromBus(serverBus->name());
-    }
-
-    void serve() {
-        server.moveToThread(&serverThread);
-        serverThread.start();
-        ASSERT_TRUE(serverBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                              QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(serverBus->registerService(QStringLiteral("org.freedesktop.Notifications")));
-        serving = true;
-    }
-
-    // The bus daemon is another process: wait (briefly) for its messages.
-    static bool eventually(const std::function<bool()>& condition) {
-        QDeadlineTimer deadline(5000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(2);
-        }
-        return true;
-    }
-    // Lets whatever is under way arrive, for checks that nothing happened.
-    void settle() {
-        QDBusMessage ping =
-            QDBusMessage::createMethodCall(serverBus->baseService(), QStringLiteral("/"),
-                                           QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        clientBus->call(ping);
-        QTest::qWait(20);
+        NotificationBusTest::TearDown();
     }
 
     void emitSignal(const QString& name, const QVariantList& arguments) {
@@ -214,18 +46,8 @@ public:
         return server.lastId();
     }
 
-    static inline QTemporaryDir* folder = nullptr;
-    static inline QProcess* daemonProcess = nullptr;
-    static inline QString address;
-    static inline int round = 0;
-
-    std::optional<QDBusConnection> clientBus, serverBus;
-    QThread serverThread;
-    NotificationServer server;
-    bool serving = false;
     std::optional<platform::DBusRingNotice> notice;
     QStringList clicks;
-    QtMessageHandler previousHandler = nullptr;
 };
 
 TEST_F(RingNoticeOnTheBus, IsACriticalNotificationWithTheDialogsButtons) {
@@ -352,7 +174,7 @@ TEST_F(RingNoticeOnTheBus, WithoutAServerNothingHappensAndNothingIsPrinted) {
     platform::DBusRingNotice busless(QDBusConnection(QStringLiteral("no such connection")));
     busless.show(QStringLiteral("Alarm 07:30"), QStringLiteral("Body"), true);
     busless.withdraw();
-    EXPECT_TRUE(qtMessages.isEmpty()) << qtMessages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages->lines.isEmpty()) << messages->lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(clicks.isEmpty());
 }
 
@@ -372,5 +194,3 @@ TEST(StartupIdTime, IsTheTimeAtTheEndOfAnX11StartupId) {
 }
 
 } // namespace
-
-#include "ring_notice_dbus_test.moc"

@@ -1,4 +1,4 @@
-// One instance per session without a session bus: the lock file and socket
+// One instance per session without a session bus: the lock file and pipe
 // in the runtime folder; a holder of the claim that does not answer; and the
 // names on the bus by which any start, of this version or another, finds the
 // running one. (A hand-over through the bus is tried on the real program.)
@@ -25,6 +25,19 @@ using platform::SessionInstance;
 
 class SessionInstanceTest : public ::testing::Test {
 protected:
+    // Whether a later start on `display`, with no session bus, hands over to
+    // `holder`, and `holder` is asked to show itself.
+    bool handsOverTo(SessionInstance& holder, const QString& display) {
+        int shown = 0;
+        holder.setShowRequested([&shown] { ++shown; });
+        SessionInstance later(runtime.path(), display, QDBusConnection(QStringLiteral("tockwell-no-bus")));
+        later.setHandOverPatience(2000);
+        const bool handedOver = later.claim() == SessionInstance::Claim::HandedOver;
+        const bool wasShown = QTest::qWaitFor([&shown] { return shown == 1; }, 2000);
+        holder.setShowRequested({});
+        return handedOver && wasShown;
+    }
+
     QTemporaryDir runtime;
 };
 
@@ -33,7 +46,6 @@ TEST_F(SessionInstanceTest, ASecondStartHandsOverToTheFirst) {
     int shown = 0;
     first.setShowRequested([&shown] { ++shown; });
     ASSERT_EQ(first.claim(), SessionInstance::Claim::First);
-    EXPECT_EQ(first.mechanism(), QStringLiteral("lock"));
 
     SessionInstance second(runtime.path(), QStringLiteral(":5"));
     EXPECT_EQ(second.claim(), SessionInstance::Claim::HandedOver);
@@ -55,7 +67,7 @@ TEST_F(SessionInstanceTest, ALockLeftByAKilledInstanceIsTakenOver) {
 
     SessionInstance next(runtime.path(), QStringLiteral(":0"));
     EXPECT_EQ(next.claim(), SessionInstance::Claim::First);
-    EXPECT_EQ(next.mechanism(), QStringLiteral("lock"));
+    EXPECT_TRUE(handsOverTo(next, QStringLiteral(":0")));
 }
 
 TEST_F(SessionInstanceTest, ADisplayNameCannotLeadOutOfTheRuntimeFolder) {
@@ -126,12 +138,12 @@ TEST_F(SessionInstanceTest, AHolderOfTheBusNameThatDoesNotAnswerLetsTheStartRun)
         took.start();
         EXPECT_EQ(next.claim(), SessionInstance::Claim::First);
         EXPECT_LT(took.elapsed(), 3000);
-        // Later starts still find this one, through the lock file.
-        EXPECT_EQ(next.mechanism(), QStringLiteral("lock"));
         ASSERT_EQ(Warnings::kept().size(), 1);
         EXPECT_TRUE(Warnings::kept()[0].startsWith(
             QStringLiteral("Tockwell: org.tockwell.Tockwell is held by a program that does not answer (")))
             << Warnings::kept()[0].toStdString();
+        // Later starts still find this one, through the lock file.
+        EXPECT_TRUE(handsOverTo(next, answersWithError ? QStringLiteral(":8") : QStringLiteral(":9")));
         squatter.unregisterObject(QString::fromLatin1(SessionInstance::objectPath));
         squatter.unregisterService(QString::fromLatin1(SessionInstance::busName));
     }
@@ -147,7 +159,6 @@ TEST_F(SessionInstanceTest, TheRunningInstanceAnswersByTheApplicationIdOnTheBus)
     std::atomic<int> shown{0};
     first->setShowRequested([&shown] { ++shown; });
     ASSERT_EQ(first->claim(), SessionInstance::Claim::First);
-    EXPECT_EQ(first->mechanism(), QStringLiteral("bus"));
     // Answers from a thread of its own, as from another process.
     QThread running;
     first->moveToThread(&running);

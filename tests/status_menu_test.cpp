@@ -70,15 +70,25 @@ TEST_F(StatusMenu, PickingAnEntryHandsItsIdToTheDispatcher) {
 class StatusIcons : public AppFixture {};
 
 TEST_F(StatusIcons, EachRebuildMakesNewImagesFromPicturesOpenedOnce) {
+    // The pictures in a folder of their own, taken away once the program has
+    // started: a rebuild that opened them again would find none.
+    QTemporaryDir resources;
+    const QString pictures = resources.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(pictures);
+    for (const char* name : {"VuduvoWBlack", "VuduvoWGreen", "VuduvoWOrange", "VuduvoWRed", "VuduvoRBlack"}) {
+        const QString file = QStringLiteral("/%1.pixels").arg(QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/pictures") + file, pictures + file)) << name;
+    }
+    environment.resources = resources.path();
     start();
+    ASSERT_FALSE(ended());
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
     const auto shown = statusItem().image();
     const auto oldGreen = app->wg;
-    app->App1Darkmode();
-    app->App1Darkmode();
+    EXPECT_NO_THROW(app->App1Darkmode());
+    EXPECT_NO_THROW(app->App1Darkmode());
     EXPECT_NE(app->wg, oldGreen);
     EXPECT_EQ(statusItem().image(), shown); // the item keeps what was put on it
-    for (int p = 0; p < PictureCache::Count; ++p)
-        EXPECT_EQ(app->pictures().opens(PictureCache::Picture(p)), 1) << p;
     using Kind = platform::StatusImage::Kind;
     const std::pair<platform::StatusImagePtr, Kind> kinds[] = {{app->wb, Kind::BlackIdle},
                                                                {app->wg, Kind::Green},
@@ -125,7 +135,6 @@ TEST_F(StatusIcons, MissingPictureIsAFatalErrorAtStartUp) {
     QFile::copy(QStringLiteral(":/pictures/VuduvoWBlack.pixels"),
                 resources.filePath(QStringLiteral("pictures/VuduvoWBlack.pixels")));
     EXPECT_FALSE(app->pictures().VuduvoWBlack().isNull());
-    EXPECT_EQ(app->pictures().opens(PictureCache::BlackIdle), 2);
 }
 
 } // namespace

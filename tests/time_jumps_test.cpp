@@ -12,6 +12,8 @@
 namespace {
 
 // Runs a case in a real time zone, which the C library reads from tzdata.
+// A case may change the zone on the way; the one before the case comes back
+// at its end.
 class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* zone) {
@@ -63,6 +65,12 @@ std::function<void(AlarmScene&)> jump(qint64 ms) {
 std::function<void(AlarmScene&)> asleep(qint64 ms) {
     return [ms](AlarmScene& s) { s.time.suspend(ms); };
 }
+// The time zone changes under the running program: a traveller's laptop, or
+// the user picking another zone. The instant stays; the local clock moves.
+// Nobody tells the program: the C library reads the new zone only when asked to.
+std::function<void(AlarmScene&)> zoneTo(const char* zone) {
+    return [zone](AlarmScene&) { setenv("TZ", zone, 1); };
+}
 std::function<void(AlarmScene&)> steps(std::vector<std::function<void(AlarmScene&)>> all) {
     return [all](AlarmScene& s) {
         for (const auto& step : all)
@@ -97,7 +105,7 @@ const Jump jumps[] = {
      "Europe/Berlin",
      QTime(2, 30),
      "2024-10-27T01:00:00",
-     steps({runTo("2024-10-27T00:32:00Z"), stop, jump(0), [](AlarmScene& s) { s.time.advance(3 * hour); }}),
+     steps({runTo("2024-10-27T00:32:00Z"), stop, [](AlarmScene& s) { s.time.advance(3 * hour); }}),
      {"2024-10-27T00:30:00Z"}},
     {"fall back, switched on again between the two: rings at the second",
      "Europe/Berlin",
@@ -149,6 +157,27 @@ const Jump jumps[] = {
      QTime(7, 30),
      "2024-06-03T07:00:00",
      steps({runTo("2024-06-03T07:35:00"), jump(-10 * minute), runTo("2024-06-03T08:00:00")}),
+     {"2024-06-03T05:30:00Z"}},
+    // The time zone changes: the alarm time is a time of the local clock, of
+    // whatever zone it shows. Going east moves the clock forward, like the
+    // daylight-saving change, and a time it skips rings at the change.
+    {"time zone moved west before the alarm: rings at the alarm time of the new zone",
+     "Europe/Berlin",
+     QTime(7, 30),
+     "2024-06-03T06:00:00",
+     steps({runTo("2024-06-03T06:10:00"), zoneTo("America/New_York"), runTo("2024-06-04T00:00:00Z")}),
+     {"2024-06-03T11:30:00Z"}},
+    {"time zone moved east past the alarm by an hour: rings at the change",
+     "Europe/London",
+     QTime(7, 30),
+     "2024-06-03T07:00:00",
+     steps({runTo("2024-06-03T07:10:00"), zoneTo("Europe/Berlin"), runTo("2024-06-04T00:00:00Z")}),
+     {"2024-06-03T06:10:00Z"}},
+    {"time zone moved east before the alarm: rings at the alarm time of the new zone",
+     "America/New_York",
+     QTime(7, 30),
+     "2024-06-03T00:00:00",
+     steps({runTo("2024-06-03T00:10:00"), zoneTo("Europe/Berlin"), runTo("2024-06-04T00:00:00Z")}),
      {"2024-06-03T05:30:00Z"}},
     // Suspend: the clock jumps when the computer wakes up.
     {"3-minute suspend across the alarm: rings on waking",

@@ -73,7 +73,7 @@ TEST_F(AboutWindow, OpensCentredWithTheVersionInItsFirstLine) {
     EXPECT_TRUE(messageBox.shown.isEmpty());
 }
 
-TEST_F(AboutWindow, ControlsSitWhereTheDesignPutsThem) {
+TEST_F(AboutWindow, FixedSizeWindowWithEachControlAtItsPlaceAndTheWholeTextShown) {
     start();
     WindowAbout& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("About Tockwell"));

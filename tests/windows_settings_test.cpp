@@ -198,7 +198,7 @@ TEST_F(SettingsWindow, ReopensWhollyOnTheScreenWithItsMenuBar) {
         << reopened.geometry().top() << " to " << reopened.geometry().bottom();
 }
 
-TEST_F(SettingsWindow, ControlsSitWhereTheDesignPutsThem) {
+TEST_F(SettingsWindow, FixedSizeWindowWithEachControlAtItsPlaceStackedAndTabbedInOrder) {
     start();
     WindowAlarmClock& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Alarmclock ©"));

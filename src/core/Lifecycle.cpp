@@ -60,7 +60,7 @@ void App::Event_Open() {
         [this] { runEntry(entryname::applicationAppearanceChanged, [this] { Event_AppearanceChanged(); }); });
     if (plat.sleepWatch != nullptr)
         plat.sleepWatch->setWoken([this] { runEntry(entryname::applicationWoken, [this] { wokenFromSleep(); }); });
-        connectRingNotice();
+    connectRingNotice();
 }
 
 void App::App0Init() {

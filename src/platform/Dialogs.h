@@ -15,7 +15,6 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
     virtual void setText(const QString& text) = 0;
-    virtual QString text() const = 0;
     // The process is about to end at once: hands what it put on the clipboard
     // to the desktop's clipboard manager, where one runs, so that it stays
     // there. Returns within a few seconds whatever the manager does.

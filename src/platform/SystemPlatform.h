@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// The real platform: owns the Qt (and SDL) implementations of every
-// interface. Needs a QApplication.
+// The real platform: owns one implementation of every interface, each talking
+// to what it stands for (Qt itself, the session and system buses, the sound
+// server, the file system), the sound and the files as this OS has them.
+// Needs a QApplication.
 class SystemPlatform {
 public:
     SystemPlatform();

@@ -17,14 +17,8 @@ QImage open(const QString& folder, const char* name) {
 } // namespace
 
 QImage PictureCache::picture(Picture which) {
-    Slot& slot = slots[which];
-    if (!slot.ran) {
-        slot.ran = true;
-        slot.cached = QImage();
-    }
-    if (slot.cached.isNull()) {
-        ++slot.opens;
-        slot.cached = open(environment ? environment->resourcesFolder() : QString(), names[which]);
-    }
-    return slot.cached;
+    QImage& picture = cached[which];
+    if (picture.isNull())
+        picture = open(environment ? environment->resourcesFolder() : QString(), names[which]);
+    return picture;
 }

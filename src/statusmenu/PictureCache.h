@@ -25,19 +25,12 @@ public:
     QImage VuduvoRBlack() { return picture(BlackRinging); }
 
     QImage picture(Picture which);
-    // How often a picture's resource has been opened, for tests.
-    int opens(Picture which) const { return slots[which].opens; }
 
     // Pixel size the pictures are drawn at (by the build, see CMakeLists.txt):
     // sharp in the largest place they are shown.
     static constexpr int renderSize = 128;
 
 private:
-    struct Slot {
-        bool ran = false;
-        QImage cached;
-        int opens = 0;
-    };
     const platform::Environment* environment;
-    std::array<Slot, Count> slots;
+    std::array<QImage, Count> cached;
 };

@@ -14,30 +14,32 @@ class FocusFrameStyle : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        if (element != CE_PushButton || !(option->state & State_HasFocus)) {
-            QProxyStyle::drawControl(element, option, painter, widget);
-            return;
-        }
-        QStyleOptionButton plain(*qstyleoption_cast<const QStyleOptionButton*>(option));
-        plain.state &= ~State_HasFocus;
-        QProxyStyle::drawControl(element, &plain, painter, widget);
-        drawFrame(option, painter);
+        const auto draw = [&](const QStyleOption* drawn) { QProxyStyle::drawControl(element, drawn, painter, widget); };
+        if (element == CE_PushButton && (option->state & State_HasFocus))
+            drawWithOwnFrame<QStyleOptionButton>(option, painter, draw);
+        else
+            draw(option);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
-        if (control != CC_ComboBox || !(option->state & State_HasFocus)) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        QStyleOptionComboBox plain(*qstyleoption_cast<const QStyleOptionComboBox*>(option));
-        plain.state &= ~State_HasFocus;
-        QProxyStyle::drawComplexControl(control, &plain, painter, widget);
-        drawFrame(option, painter);
+        const auto draw = [&](const QStyleOptionComplex* drawn) {
+            QProxyStyle::drawComplexControl(control, drawn, painter, widget);
+        };
+        if (control == CC_ComboBox && (option->state & State_HasFocus))
+            drawWithOwnFrame<QStyleOptionComboBox>(option, painter, draw);
+        else
+            draw(option);
     }
 
 private:
-    static void drawFrame(const QStyleOption* option, QPainter* painter) {
+    // Draws the focused control as the platform style draws it without the
+    // focus, then the frame over it.
+    template <typename Option, typename Draw>
+    static void drawWithOwnFrame(const QStyleOption* option, QPainter* painter, const Draw& draw) {
+        Option plain(*qstyleoption_cast<const Option*>(option));
+        plain.state &= ~State_HasFocus;
+        draw(&plain);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPen pen(option->palette.color(QPalette::Highlight), 2);

@@ -27,9 +27,6 @@ using windowparts::place;
 
 namespace {
 
-// The least top the window opens at: below the desktop's top bar, with the
-// title bar still in reach.
-
 QComboBox* popup(QWidget* parent, Qt::FocusPolicy focus) {
     auto* popup = new QComboBox(parent);
     popup->setFocusPolicy(focus);
@@ -170,7 +167,7 @@ void WindowAlarmClock::createControls() {
     LabelAlMin->setFont(LabelSnMin->font());
     fitFont(LabelVersion, {QStringLiteral("Version ") + QString::fromLatin1(version::shortVersion)});
 
-    // Connected only now, so the design rows above report nothing.
+    // Connected only now, so the placeholder rows the pop-ups were made with report no change.
     connect(PopupMinute, &QComboBox::currentIndexChanged, this, [this] { PopupMinute_Change(); });
     connect(PopupHour, &QComboBox::currentIndexChanged, this, [this] { PopupHour_Change(); });
     connect(PopupSound, &QComboBox::currentIndexChanged, this, [this] { PopupSound_Change(); });

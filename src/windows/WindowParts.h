@@ -21,8 +21,8 @@ int scaled(int designUnits);
 // Puts `control` at a place given in the coordinates of `area`, the window's
 // content area, whatever widget inside that area is its parent (a group box
 // holds its controls in its own coordinates). Positions and sizes are in
-// design units: each edge is scaled, so that controls which meet in the
-// design still meet.
+// design units: each edge is scaled, so that controls which meet at the
+// layout's own size still meet.
 void place(QWidget* control, const QWidget* area, int left, int top, int width, int height);
 
 // A label as the windows show them: not selectable, plain text, left aligned

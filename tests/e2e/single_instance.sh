@@ -3,7 +3,7 @@
 # which brings up its settings window, and ends at once with status 0; the
 # tray keeps one icon, and one alarm rings. After the first is killed with
 # SIGKILL, the next start runs. Once through the session bus, once through the
-# lock file and socket used where there is no bus:
+# lock file and named pipe used where there is no bus:
 #
 #   bash tests/e2e/single_instance.sh PROGRAM ARTIFACT_DIR bus|lock
 . "$(dirname "$0")/lib/harness.sh"

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <cstdlib>
+
 namespace {
 
 QImage render(QLabel* label, QSize size) {
@@ -38,4 +40,20 @@ bool drawnWhole(QLabel* label) {
     const DrawnText drawn = drawnText(label);
     return !drawn.ink.isEmpty() && QRect(QPoint(0, 0), label->size()).contains(drawn.ink) &&
            drawn.shown == drawn.unclipped;
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                   std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return double(sum) / (4.0 * first.width() * first.height());
 }

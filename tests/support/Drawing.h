@@ -23,3 +23,7 @@ DrawnText drawnText(QLabel* label);
 // The whole text is drawn within the label: nothing of it lies beyond the
 // label's edges, and what the label shows is exactly its roomy drawing.
 bool drawnWhole(QLabel* label);
+
+// The mean difference of two images of one size, over every channel of every
+// pixel (un-premultiplied), from 0 (the same) to 255.
+double meanDifference(const QImage& a, const QImage& b);

@@ -20,7 +20,6 @@ public:
 class FakeClipboard : public platform::Clipboard {
 public:
     void setText(const QString& text) override { held = text; }
-    QString text() const override { return held; }
     void keepAfterExit() override { kept << held; }
     QString held;
     QStringList kept; // what the clipboard held at each hand-over

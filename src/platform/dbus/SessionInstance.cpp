@@ -66,7 +66,7 @@ SessionInstance::~SessionInstance() {
         ::close(pipeReader);
     if (pipeKeeper >= 0)
         ::close(pipeKeeper);
-    if (via == QLatin1String("bus")) {
+    if (holdsBusName) {
         bus.unregisterService(QString::fromLatin1(busName));
         bus.unregisterObject(QString::fromLatin1(objectPath));
     }
@@ -91,7 +91,7 @@ std::optional<SessionInstance::Claim> SessionInstance::claimBus() {
             bus.interface()->registerService(QString::fromLatin1(busName), QDBusConnectionInterface::DontQueueService,
                                              QDBusConnectionInterface::DontAllowReplacement);
         if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-            via = QStringLiteral("bus");
+            holdsBusName = true;
             return Claim::First;
         }
         bus.unregisterObject(QString::fromLatin1(objectPath));
@@ -129,8 +129,7 @@ SessionInstance::Claim SessionInstance::claimLock() {
     lock->setStaleLockTime(0);
     const QString pipePath = base + QStringLiteral(".pipe");
     if (lock->tryLock(0)) {
-        if (listen(pipePath))
-            via = QStringLiteral("lock");
+        listen(pipePath);
         return Claim::First;
     }
     if (lock->error() != QLockFile::LockFailedError) {
@@ -160,21 +159,20 @@ SessionInstance::Claim SessionInstance::claimLock() {
     return Claim::First;
 }
 
-bool SessionInstance::listen(const QString& pipePath) {
+void SessionInstance::listen(const QString& pipePath) {
     const QByteArray path = QFile::encodeName(pipePath);
     // A pipe left by a killed instance is used again, but only a pipe of our own.
     if (::mkfifo(path.constData(), 0600) != 0 && errno != EEXIST)
-        return false;
+        return;
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0 || !S_ISFIFO(info.st_mode) || info.st_uid != ::getuid())
-        return false;
+        return;
     pipeReader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     pipeKeeper = pipeReader < 0 ? -1 : ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipeReader < 0 || pipeKeeper < 0)
-        return false;
+        return;
     pipeNotifier = std::make_unique<QSocketNotifier>(pipeReader, QSocketNotifier::Read);
     connect(pipeNotifier.get(), &QSocketNotifier::activated, this, &SessionInstance::answerPipe);
-    return true;
 }
 
 void SessionInstance::answerPipe() {

@@ -24,8 +24,9 @@ namespace platform {
 //
 // Where there is a session bus the claim is the bus name below, which the bus
 // frees when its owner ends however it ends. Without one it is a lock file and
-// a local socket in the user's runtime folder, named after the display; a
-// lock left by a killed process is recognised by its process id and taken over.
+// a named pipe beside it in the user's runtime folder, both named after the
+// display; a later start writes its request into the pipe. A lock left by a
+// killed process is recognised by its process id and taken over.
 class SessionInstance : public QObject {
     Q_OBJECT
 public:
@@ -49,9 +50,6 @@ public:
     // What to do when a later start hands over to this one.
     void setShowRequested(std::function<void()> callback) { showRequested = std::move(callback); }
 
-    // Which way the claim went, for tests: "bus", "lock" or "" (none).
-    QString mechanism() const { return via; }
-
     // How long a later start waits for the holder's answer; for tests.
     void setHandOverPatience(int milliseconds) { patienceMs = milliseconds; }
 
@@ -62,14 +60,15 @@ public Q_SLOTS:
 private:
     std::optional<Claim> claimBus();
     Claim claimLock();
-    bool listen(const QString& pipePath);
+    // Without a pipe, later starts find the lock but no answer: they start all the same.
+    void listen(const QString& pipePath);
     void answerPipe();
 
     QString runtimeFolder;
     QString display;
     QDBusConnection bus;
     int patienceMs;
-    QString via;
+    bool holdsBusName = false;
     std::unique_ptr<QLockFile> lock;
     int pipeReader = -1;
     int pipeKeeper = -1; // a writer of our own, so the pipe never reads as ended

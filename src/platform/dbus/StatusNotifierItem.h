@@ -57,7 +57,6 @@ public:
     void announce();
     // Takes the item off the bus; the tray drops the icon.
     void withdraw();
-    bool published() const { return isPublished; }
     QString serviceName() const { return service; }
 
     void setImage(const StatusImage& image);

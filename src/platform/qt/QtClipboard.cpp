@@ -11,10 +11,6 @@ void QtClipboard::setText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtClipboard::text() const {
-    return QGuiApplication::clipboard()->text();
-}
-
 void QtClipboard::keepAfterExit() {
     // On X11 the clipboard lives in the program that owns it and goes with it.
     if (QGuiApplication::clipboard()->ownsClipboard())

@@ -7,7 +7,6 @@ namespace platform {
 class QtClipboard : public Clipboard {
 public:
     void setText(const QString& text) override;
-    QString text() const override;
     void keepAfterExit() override;
 };
 

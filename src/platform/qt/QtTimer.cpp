@@ -14,7 +14,10 @@ constexpr qint64 maxTimerMs = 0x7fffffff;
 constexpr qint64 phaseToleranceMs = 25;
 } // namespace
 
-QtTimer::QtTimer() : timer(new QTimer) {
+QtTimer::QtTimer() : QtTimer(new QTimer, &QDateTime::currentMSecsSinceEpoch) {}
+
+QtTimer::QtTimer(QTimer* countdown, std::function<qint64()> wallClock)
+    : timer(countdown), wallMs(std::move(wallClock)) {
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, [this] { fire(); });
@@ -57,7 +60,7 @@ void QtTimer::arm() {
     if (onSeconds()) {
         // First to just after a second boundary; fire() then hands over to a
         // repeating countdown from there.
-        delay = delayToSecondBoundary(periodMs, QDateTime::currentMSecsSinceEpoch() % 1000);
+        delay = delayToSecondBoundary(periodMs, wallMs() % 1000);
         timer->setSingleShot(true);
     } else {
         timer->setSingleShot(!repeats);
@@ -74,7 +77,7 @@ void QtTimer::fire() {
         // on the boundary it stays there without being set each second. It
         // is set again only when the wall clock has moved against it (set,
         // slewed) or the wake came late.
-        const qint64 msecOfSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+        const qint64 msecOfSecond = wallMs() % 1000;
         if (msecOfSecond > phaseToleranceMs) {
             arm();
         } else if (!aligned) {

@@ -14,6 +14,10 @@ namespace platform {
 class QtTimer : public Timer {
 public:
     QtTimer();
+    // Counts down on `countdown`, which it takes over, against the wall clock
+    // `wallMs` reads (milliseconds since the epoch): a test's own, which it
+    // sets and fires by hand.
+    QtTimer(QTimer* countdown, std::function<qint64()> wallMs);
     ~QtTimer() override;
 
     void setPeriod(qint64 ms) override;
@@ -31,6 +35,7 @@ private:
     bool onSeconds() const;
 
     QTimer* timer; // deleted later, so a timer may be released from its own action
+    std::function<qint64()> wallMs;
     qint64 periodMs = 0;
     bool repeats = false;
     bool on = false;
