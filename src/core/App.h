@@ -212,5 +212,3 @@ private:
 // The global accessor of the one application object, core/Lifecycle.cpp. (The
 // class keeps the name App; C++ cannot give the accessor the same name.)
 App& theApp();
-// Whether an application object exists.
-bool hasApp();

@@ -47,10 +47,6 @@ App& theApp() {
     return *current;
 }
 
-bool hasApp() {
-    return current != nullptr;
-}
-
 void App::Event_Open() {
     TW_ROUTINE_OF(App, Event_Open, "%void()");
     opened = true;

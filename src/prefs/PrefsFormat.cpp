@@ -1,6 +1,6 @@
 #include "prefs/PrefsFormat.h"
 
-#include "alarm/AlarmTimes.h"
+#include "core/AlarmLimits.h"
 #include "core/TextForms.h"
 
 #include <QStringDecoder>

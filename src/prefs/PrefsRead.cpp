@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
-
 namespace {
 // The file the program writes is about 150 bytes; one whose end marker is not
 // within the first MiB is a damaged file, and the rest of it is never read.

@@ -5,7 +5,6 @@
 #include "platform/Files.h"
 #include "prefs/PrefsFormat.h"
 
-
 #include <cstdio>
 
 void App::PrefsWrite() {

@@ -1,5 +1,4 @@
-#include "alarm/AlarmTimes.h"
-#include "alarm/SoundCatalogue.h"
+#include "core/AlarmLimits.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 #include "core/Version.h"
