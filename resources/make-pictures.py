@@ -4,12 +4,21 @@
     python3 resources/make-pictures.py /tmp/out
     cp /tmp/out/Vuduvo*.svg resources/pictures/ && cp /tmp/out/tockwell.svg resources/icons/
 
-Plain shapes and gradients only, as Qt's SVG renderer draws them. Every clock
-has a light halo so that the black ones still show on a dark panel.
+Plain shapes and gradients only, as Qt's SVG renderer draws them. Every status
+clock is ringed twice, dark inside and light outside, so that each holds 3:1
+against any panel, light or dark, down to 16 pixels.
 """
 import math, sys
 OUT = sys.argv[1]
 HALO = '#f4f4f4'
+# Units the dark ring and the light one around it stand out beyond the clock.
+OUTLINE = 4.5
+HALO_WIDTH = 5.5
+FEET = 'M 21 50 L 17 55.5 M 43 50 L 47 55.5'
+# The status clocks shrunk to leave room for their rings.
+FIT = 'translate(32 32) scale(0.86) translate(-32 -33)'
+RINGING_SCALE = 0.88
+SHAKE = 'M 10.5 12 Q 5 20.5 9 29 M 53.5 12 Q 59 20.5 55 29'
 # name: (title, rim light, rim dark, face light, face dark, hands, bezel line)
 PAL = {
  'VuduvoWBlack': ('idle', '#5e5e5e', '#121212', '#4c4c4c', '#242424', '#ffffff', '#0a0a0a'),
@@ -20,18 +29,37 @@ PAL = {
 }
 def fmt(x): return ('%.2f' % x).rstrip('0').rstrip('.')
 
-def clock(rh, rl, fh, fl, hand, bezel, white_face=False, ticks='main'):
+def silhouette(colour, grow, feet, feet_grow=None):
+    # The clock's outline, filled and stroked out by GROW units on every side.
+    w = fmt(2 * grow)
+    return [
+        f'  <g fill="{colour}" stroke="{colour}" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="round">',
+        '    <circle cx="32" cy="10.5" r="3"/>',
+        '    <path d="M 32 12 L 32 17" fill="none"/>',
+    ] + [f'    <path transform="translate({x} 21) rotate({a})" d="M -9 1 A 9 9 0 0 1 9 1 L 10.5 1 L 10.5 3 L -10.5 3 L -10.5 1 Z"/>'
+         for x, a in ((18, -40), (46, 40))] + [
+        f'    <path d="{feet}" fill="none" stroke-width="{fmt(5 + 2 * (grow if feet_grow is None else feet_grow))}"/>',
+        '    <circle cx="32" cy="36" r="20"/>',
+        '  </g>']
+
+def clock(rh, rl, fh, fl, hand, bezel, white_face=False, ticks='main', rings=True, shrink=1.0):
     foot = rl
     L = []
-    L.append('  <!-- Light halo under the whole silhouette, so the clock stays visible on a dark panel. -->')
-    L.append(f'  <g fill="{HALO}" stroke="{HALO}" stroke-width="3.2" stroke-linejoin="round" stroke-linecap="round">')
-    L.append('    <circle cx="32" cy="10.5" r="3"/>')
-    L.append('    <path d="M 32 12 L 32 17" fill="none"/>')
-    for x, a in ((18, -40), (46, 40)):
-        L.append(f'    <path transform="translate({x} 21) rotate({a})" d="M -9 1 A 9 9 0 0 1 9 1 L 10.5 1 L 10.5 3 L -10.5 3 L -10.5 1 Z"/>')
-    L.append('    <path d="M 21 50 L 16.5 57 M 43 50 L 47.5 57" fill="none" stroke-width="8.6"/>')
-    L.append('    <circle cx="32" cy="36" r="20"/>')
-    L.append('  </g>')
+    if rings:
+        # Two rings under the whole silhouette: a dark one that shows it on a
+        # light panel and a light one around that which shows it on a dark
+        # one. Each is a pixel wide or more at 16 pixels (about 4.6 units in
+        # the clock's own units, which FIT shrinks), so that wherever the
+        # pixel grid falls, a pixel of each is mostly ring and holds 3:1
+        # against its panel.
+        feet = FEET
+        for colour, grow in ((HALO, OUTLINE + HALO_WIDTH), (bezel, OUTLINE)):
+            L += silhouette(colour, grow / shrink, feet)
+    else:
+        # The application icon, drawn large by the desktop, needs only a thin halo.
+        feet = 'M 21 50 L 16.5 57 M 43 50 L 47.5 57'
+        L.append('  <!-- Light halo under the whole silhouette, so the clock stays visible on a dark panel. -->')
+        L += silhouette(HALO, 1.6, feet, feet_grow=1.8)
     L.append('  <!-- Knob on top. -->')
     L.append(f'  <path d="M 32 12 L 32 17" fill="none" stroke="{rl}" stroke-width="2.6"/>')
     L.append('  <circle cx="32" cy="10.5" r="3" fill="url(#bell)"/>')
@@ -42,7 +70,7 @@ def clock(rh, rl, fh, fl, hand, bezel, white_face=False, ticks='main'):
         L.append(f'    <rect x="-10.5" y="0" width="21" height="3" rx="1.5" fill="{foot}"/>')
         L.append('  </g>')
     L.append('  <!-- Feet. -->')
-    L.append(f'  <path d="M 21 50 L 16.5 57 M 43 50 L 47.5 57" fill="none" stroke="{foot}" stroke-width="5" stroke-linecap="round"/>')
+    L.append(f'  <path d="{feet}" fill="none" stroke="{foot}" stroke-width="5" stroke-linecap="round"/>')
     L.append('  <!-- Case and face. -->')
     L.append('  <circle cx="32" cy="36" r="20" fill="url(#rim)"/>')
     L.append(f'  <circle cx="32" cy="36" r="15" fill="url(#face)" stroke="{bezel}" stroke-width="1.2"/>')
@@ -84,27 +112,30 @@ def doc(comment, body):
         '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="64" height="64" viewBox="0 0 64 64">'] + body + ['</svg>', ''])
 
 for name, (title, rh, rl, fh, fl, hand, bezel) in PAL.items():
-    body = defs(rh, rl, fh, fl)
-    c = clock(rh, rl, fh, fl, hand, bezel)
-    if name.startswith('VuduvoR'):
+    body = defs(rh, rl, fh, fl) + [f'  <g transform="{FIT}">']
+    ringing = name.startswith('VuduvoR')
+    # The ringing clock is drawn smaller: its rings grow to stay as wide.
+    c = ['  ' + l for l in clock(rh, rl, fh, fl, hand, bezel, shrink=RINGING_SCALE if ringing else 1.0)]
+    if ringing:
         body.append('  <!-- Shake lines beside the bells. -->')
-        body.append(f'  <g fill="none" stroke="{HALO}" stroke-width="7.4" stroke-linecap="round">')
-        body.append('    <path d="M 9 12 Q 2.6 20.5 7 29 M 55 12 Q 61.4 20.5 57 29"/>')
+        body.append(f'  <g fill="none" stroke="{HALO}" stroke-width="{fmt(4.2 + 2 * HALO_WIDTH)}" stroke-linecap="round">')
+        body.append(f'    <path d="{SHAKE}"/>')
         body.append('  </g>')
         body.append(f'  <g fill="none" stroke="{rl}" stroke-width="4.2" stroke-linecap="round">')
-        body.append('    <path d="M 9 12 Q 2.6 20.5 7 29 M 55 12 Q 61.4 20.5 57 29"/>')
+        body.append(f'    <path d="{SHAKE}"/>')
         body.append('  </g>')
         body.append('  <!-- The clock itself, smaller and tipped over as it rattles. -->')
-        body.append('  <g transform="translate(32 37) rotate(-14) scale(0.88) translate(-32 -35)">')
+        body.append(f'  <g transform="translate(32 37) rotate(-14) scale({RINGING_SCALE}) translate(-32 -35)">')
         body += ['  ' + l for l in c]
         body.append('  </g>')
         text = f'the clock ringing'
     else:
         body += c
         text = f'the clock, {title}'
+    body.append('  </g>')
     open(f'{OUT}/{name}.svg', 'w').write(doc(text, body))
 
 # application icon: red case, white face
 rh, rl = '#ff5c4a', '#9a1006'
-body = defs(rh, rl, '#ffffff', '#e4e4e4') + clock(rh, rl, '#ffffff', '#e4e4e4', '#2a2a2a', '#760a03', white_face=True, ticks='all')
+body = defs(rh, rl, '#ffffff', '#e4e4e4') + clock(rh, rl, '#ffffff', '#e4e4e4', '#2a2a2a', '#760a03', white_face=True, ticks='all', rings=False)
 open(f'{OUT}/tockwell.svg', 'w').write(doc('application icon', body))

@@ -8,10 +8,15 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -104,6 +109,142 @@ TEST(Pictures, EachBuiltPictureIsAClockOfItsColourAtItsSize) {
     EXPECT_GT(meanDifference(pixelimage::read(QStringLiteral(":/pictures/VuduvoWBlack.pixels")),
                              pixelimage::read(QStringLiteral(":/pictures/VuduvoRBlack.pixels"))),
               10.0);
+}
+
+// Relative luminance and contrast ratio as the web's accessibility
+// guidelines define them: 1 for the same colour, 21 for black on white.
+double luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How much of the clock is lost in the panel at one size. The picture is
+// scaled as the status item hands it to the tray and laid over the panel's
+// colour; every pixel of less than 3:1 against the panel reads as panel. From
+// the picture's edge, such pixels are followed side to side as far as they
+// reach (a line of pixels that touch at their corners reads as unbroken). A
+// legible clock stops them at its rim: they reach none of its body, the
+// pixels lying deeper than its rim inside what it covers (save its light ring).
+// Returns the share of the body they reach: 0 for a clock that stands out.
+double bodyLostIn(const QImage& picture, int size, QRgb panel, double opacity) {
+    const QImage scaled = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
+    QImage shown(scaled.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    {
+        QPainter painter(&shown);
+        painter.setOpacity(opacity);
+        painter.drawImage(0, 0, scaled);
+    }
+    const int w = scaled.width(), h = scaled.height();
+    const auto at = [w](int x, int y) { return y * w + x; };
+
+    // Depth of each pixel inside the clock: steps (corner to corner too) to the
+    // nearest pixel less than half covered.
+    std::vector<int> depth(w * h, -1);
+    std::vector<QPoint> queue;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(scaled.pixel(x, y)) < 128) {
+                depth[at(x, y)] = 0;
+                queue.emplace_back(x, y);
+            }
+        }
+    }
+    // Follows TODO, growing as it goes, to the neighbours of each point: all
+    // eight, or only the four that share a side.
+    const auto spread = [&](std::vector<QPoint>& todo, bool corners, const auto& step) {
+        for (std::size_t i = 0; i < todo.size(); ++i) {
+            const QPoint p = todo[i];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((corners || dx == 0 || dy == 0) && p.x() + dx >= 0 && p.x() + dx < w && p.y() + dy >= 0 &&
+                        p.y() + dy < h)
+                        step(p, QPoint(p.x() + dx, p.y() + dy), todo);
+        }
+    };
+    spread(queue, true, [&](QPoint from, QPoint to, std::vector<QPoint>& todo) {
+        if (depth[at(to.x(), to.y())] < 0) {
+            depth[at(to.x(), to.y())] = depth[at(from.x(), from.y())] + 1;
+            todo.push_back(to);
+        }
+    });
+
+    std::vector<bool> reached(w * h, false);
+    const auto panelLike = [&](int x, int y) { return contrast(shown.pixel(x, y), panel) < 3.0; };
+    std::vector<QPoint> fill;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && panelLike(x, y)) {
+                reached[at(x, y)] = true;
+                fill.emplace_back(x, y);
+            }
+        }
+    }
+    spread(fill, false, [&](QPoint, QPoint to, std::vector<QPoint>& todo) {
+        if (!reached[at(to.x(), to.y())] && panelLike(to.x(), to.y())) {
+            reached[at(to.x(), to.y())] = true;
+            todo.push_back(to);
+        }
+    });
+
+    // The rim: the outermost 9/64 of the picture's width, room for a dark
+    // ring and a light one each a pixel wide at 16 pixels.
+    const int rim = std::max(2, w * 9 / 64);
+    int body = 0, lost = 0;
+    for (int i = 0; i < w * h; ++i) {
+        // The light ring around the clock is meant to vanish into a light
+        // panel, where it may pool between the bells: near white is not body.
+        const QColor colour = QColor::fromRgba(scaled.pixel(i % w, i / w));
+        const bool nearWhite = colour.lightness() > 225 && colour.hslSaturation() < 40;
+        if (depth[i] > rim && !nearWhite) {
+            ++body;
+            lost += reached[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(body, 0) << "no body at " << size << " pixels";
+    return body ? double(lost) / body : 1.0;
+}
+
+TEST(Pictures, EveryStatusPictureStandsOutOnEveryPanel) {
+    // Panels as their desktops come, with the sizes trays draw icons at.
+    struct Panel {
+        const char* name;
+        QRgb colour;
+        double opacity; // what the host lays over the picture
+    };
+    const Panel panels[] = {
+        {"GNOME Shell's top bar (its extension draws icons at 240/255)", qRgb(0, 0, 0), 240.0 / 255},
+        {"KDE Breeze light", qRgb(239, 240, 241), 1},
+        {"KDE Breeze dark", qRgb(49, 54, 59), 1},
+        {"KDE Breeze's dark side bars", qRgb(42, 46, 50), 1},
+        {"XFCE, dark as it ships (Adwaita dark)", qRgb(0x35, 0x35, 0x35), 1},
+        {"XFCE, light (Adwaita)", qRgb(0xf6, 0xf5, 0xf4), 1},
+        {"LXQt (Clearlooks)", qRgb(0xed, 0xec, 0xeb), 1},
+        {"waybar in our tests", qRgb(0xdd, 0xdd, 0xdd), 1},
+        {"white", qRgb(255, 255, 255), 1},
+    };
+    const char* const pictures[] = {":/pictures/VuduvoWBlack.pixels", ":/pictures/VuduvoWGreen.pixels",
+                                    ":/pictures/VuduvoWOrange.pixels", ":/pictures/VuduvoWRed.pixels",
+                                    ":/pictures/VuduvoRBlack.pixels"};
+    for (const char* resource : pictures) {
+        const QImage picture = pixelimage::read(QString::fromLatin1(resource));
+        ASSERT_FALSE(picture.isNull()) << resource;
+        for (const Panel& panel : panels) {
+            for (const int size : {16, 22, 32}) {
+                EXPECT_EQ(bodyLostIn(picture, size, panel.colour, panel.opacity), 0.0)
+                    << resource << " on " << panel.name << " at " << size << " pixels";
+            }
+        }
+    }
 }
 
 TEST(Pictures, ReadsBackWhatItWritesAndRefusesAnythingElse) {
