@@ -18,7 +18,7 @@ FEET = 'M 21 50 L 17 55.5 M 43 50 L 47 55.5'
 # The status clocks shrunk to leave room for their rings.
 FIT = 'translate(32 32) scale(0.86) translate(-32 -33)'
 RINGING_SCALE = 0.88
-SHAKE = 'M 10.5 12 Q 5 20.5 9 29 M 53.5 12 Q 59 20.5 55 29'
+SHAKE = 'M 4 9 Q -1 18 3 27 M 60 9 Q 65 18 61 27'
 # name: (title, rim light, rim dark, face light, face dark, hands, bezel line)
 PAL = {
  'VuduvoWBlack': ('idle', '#5e5e5e', '#121212', '#4c4c4c', '#242424', '#ffffff', '#0a0a0a'),
@@ -121,12 +121,13 @@ for name, (title, rh, rl, fh, fl, hand, bezel) in PAL.items():
         body.append(f'  <g fill="none" stroke="{HALO}" stroke-width="{fmt(4.2 + 2 * HALO_WIDTH)}" stroke-linecap="round">')
         body.append(f'    <path d="{SHAKE}"/>')
         body.append('  </g>')
-        body.append(f'  <g fill="none" stroke="{rl}" stroke-width="4.2" stroke-linecap="round">')
-        body.append(f'    <path d="{SHAKE}"/>')
-        body.append('  </g>')
         body.append('  <!-- The clock itself, smaller and tipped over as it rattles. -->')
         body.append(f'  <g transform="translate(32 37) rotate(-14) scale({RINGING_SCALE}) translate(-32 -35)">')
         body += ['  ' + l for l in c]
+        body.append('  </g>')
+        # Over the clock's light ring, where they meet, so they are never hidden.
+        body.append(f'  <g fill="none" stroke="{rl}" stroke-width="4.2" stroke-linecap="round">')
+        body.append(f'    <path d="{SHAKE}"/>')
         body.append('  </g>')
         text = f'the clock ringing'
     else:

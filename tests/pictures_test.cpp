@@ -148,12 +148,18 @@ double bodyLostIn(const QImage& picture, int size, QRgb panel, double opacity) {
     const auto at = [w](int x, int y) { return y * w + x; };
 
     // Depth of each pixel inside the clock: steps (corner to corner too) to the
-    // nearest pixel less than half covered.
+    // nearest pixel of ground, which is what is less than half covered and
+    // the light ring: meant to vanish into a light panel, the ring is not the
+    // clock, and may pool wide where the clock's parts come near each other.
+    const auto ground = [&scaled](int x, int y) {
+        const QColor colour = QColor::fromRgba(scaled.pixel(x, y));
+        return colour.alpha() < 128 || (colour.lightness() > 225 && colour.hslSaturation() < 40);
+    };
     std::vector<int> depth(w * h, -1);
     std::vector<QPoint> queue;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (qAlpha(scaled.pixel(x, y)) < 128) {
+            if (ground(x, y)) {
                 depth[at(x, y)] = 0;
                 queue.emplace_back(x, y);
             }
@@ -196,16 +202,12 @@ double bodyLostIn(const QImage& picture, int size, QRgb panel, double opacity) {
         }
     });
 
-    // The rim: the outermost 9/64 of the picture's width, room for a dark
-    // ring and a light one each a pixel wide at 16 pixels.
-    const int rim = std::max(2, w * 9 / 64);
+    // The rim: room for a dark ring a pixel wide at 16 pixels, and a pixel
+    // where it blends into the light one.
+    const int rim = std::max(2, w * 5 / 64);
     int body = 0, lost = 0;
     for (int i = 0; i < w * h; ++i) {
-        // The light ring around the clock is meant to vanish into a light
-        // panel, where it may pool between the bells: near white is not body.
-        const QColor colour = QColor::fromRgba(scaled.pixel(i % w, i / w));
-        const bool nearWhite = colour.lightness() > 225 && colour.hslSaturation() < 40;
-        if (depth[i] > rim && !nearWhite) {
+        if (depth[i] > rim) {
             ++body;
             lost += reached[i] ? 1 : 0;
         }
