@@ -15,6 +15,10 @@ HALO = '#f4f4f4'
 OUTLINE = 4.5
 HALO_WIDTH = 5.5
 FEET = 'M 21 50 L 17 55.5 M 43 50 L 47 55.5'
+# The dark ring in each clock's own hue, dark enough that it or the light ring
+# holds 3:1 against a panel of any grey between black and white (luminance at
+# most 0.05 against the light ring's 0.9); the green and orange bezels are not.
+RING = {'#0f4a18': '#0b3a12', '#8a3d00': '#5c2800'}
 # The status clocks shrunk to leave room for their rings.
 FIT = 'translate(32 32) scale(0.86) translate(-32 -33)'
 RINGING_SCALE = 0.88
@@ -53,7 +57,7 @@ def clock(rh, rl, fh, fl, hand, bezel, white_face=False, ticks='main', rings=Tru
         # pixel grid falls, a pixel of each is mostly ring and holds 3:1
         # against its panel.
         feet = FEET
-        for colour, grow in ((HALO, OUTLINE + HALO_WIDTH), (bezel, OUTLINE)):
+        for colour, grow in ((HALO, OUTLINE + HALO_WIDTH), (RING.get(bezel, bezel), OUTLINE)):
             L += silhouette(colour, grow / shrink, feet)
     else:
         # The application icon, drawn large by the desktop, needs only a thin halo.
