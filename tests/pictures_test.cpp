@@ -227,7 +227,7 @@ TEST(Pictures, EveryStatusPictureStandsOutOnEveryPanel) {
         {"GNOME Shell's top bar (its extension draws icons at 240/255)", qRgb(0, 0, 0), 240.0 / 255},
         {"KDE Breeze light", qRgb(239, 240, 241), 1},
         {"KDE Breeze dark", qRgb(49, 54, 59), 1},
-        {"KDE Breeze's dark side bars", qRgb(42, 46, 50), 1},
+        {"KDE Breeze's complementary (dark) colours", qRgb(42, 46, 50), 1},
         {"XFCE, dark as it ships (Adwaita dark)", qRgb(0x35, 0x35, 0x35), 1},
         {"XFCE, light (Adwaita)", qRgb(0xf6, 0xf5, 0xf4), 1},
         {"LXQt (Clearlooks)", qRgb(0xed, 0xec, 0xeb), 1},
