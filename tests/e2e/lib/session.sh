@@ -68,6 +68,9 @@ session_start() {
     sway)
         session_sway || return 1
         ;;
+    gnome)
+        . "$e2e_lib/gnome.sh" && session_gnome || return 1
+        ;;
     *)
         echo "no desktop called $SESSION_HOST" >&2
         return 1
