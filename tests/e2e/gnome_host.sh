@@ -39,8 +39,16 @@ ring_bound_ms=50
 title_dialog='^\(Timer elapsed\)$'
 title_settings='^Alarmclock ©$'
 
+if [ "$way" = notray ]; then
+    # The package's desktop entry, for the shell to name the settings window by.
+    SESSION_APP_ENTRY=$(mktemp -d /tmp/tockwell-entry.XXXXXX)/org.tockwell.Tockwell.desktop
+    sed "s|@TOCKWELL_EXEC@|$(readlink -f "$e2e_program")|; s|@TOCKWELL_APP_ID@|org.tockwell.Tockwell|" \
+        "$(dirname "$0")/../../packaging/tockwell.desktop.in" >"$SESSION_APP_ENTRY"
+    export SESSION_APP_ENTRY
+fi
 # The shell takes 20 to 40 s to start on a busy machine.
 e2e_begin 110
+[ -n "${SESSION_APP_ENTRY:-}" ] && rm -rf "$(dirname "$SESSION_APP_ENTRY")"
 
 program_windows() { gnome_windows; }
 window_shown() { program_windows | cut -d' ' -f6- | grep -qE "$1"; }
@@ -65,6 +73,11 @@ if [ "$way" = notray ]; then
     e2e_until 30 window_shown '^Tockwell$' || e2e_fail "no notice said there is no tray"
     e2e_log "the notice is shown: $(program_windows)"
     second_start
+    # With the package's desktop entry, the top bar names the program, not its id.
+    named() { [ "$(gnome_app_menu_label)" = Tockwell ]; }
+    e2e_until 5 window_focused "$title_settings" || e2e_fail "the settings window does not have the keyboard"
+    e2e_until 5 named || e2e_fail "the top bar names the settings window \"$(gnome_app_menu_label)\", not \"Tockwell\""
+    e2e_log "the top bar names the program \"Tockwell\""
     e2e_terminate status
     ((status == 0)) || e2e_fail "the program ended with status $status"
     e2e_expect_quiet

@@ -17,6 +17,12 @@ session_gnome() {
     mkdir -p "$extensions"
     cp -r "$e2e_lib/../gnome/$gnome_extension_id" "$extensions/"
     [ "${SESSION_TRAY:-1}" = 1 ] && enabled+=", '$gnome_indicators_id'"
+    # A desktop entry for the program, as the package installs it, when the
+    # case gives one: the shell names the program's windows by it.
+    if [ -n "${SESSION_APP_ENTRY:-}" ]; then
+        mkdir -p "$XDG_DATA_HOME/applications"
+        cp "$SESSION_APP_ENTRY" "$XDG_DATA_HOME/applications/" || return 1
+    fi
     session_bus || return 1
     # The shell asks logind on the system bus for the seat; a bus of the
     # session's own stands in for the system's (logind is not there, and the
@@ -153,6 +159,12 @@ gnome_indicator_menu() {
         open ? [box(open.menu.box)].concat(open.menu._getMenuItems()
             .filter(i => i.label && i.visible && i.actor.is_mapped())
             .map(i => box(i.actor) + ' ' + i.label.text)) : []" | jq -r '.[]'
+}
+
+# What the top bar names the focused program by (its application menu).
+gnome_app_menu_label() {
+    gnome_eval "Main.panel.statusArea.appMenu && Main.panel.statusArea.appMenu.visible
+        ? Main.panel.statusArea.appMenu._label.text : ''"
 }
 
 # The top bar's bottom edge.
