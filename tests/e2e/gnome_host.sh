@@ -9,7 +9,8 @@
 #                 and has the keyboard; GNOME's own notification server
 #                 shows the ring with Stop and Snooze, and both answer it;
 #                 a second start opens the settings window; "Quit Tockwell"
-#                 ends the program with status 0.
+#                 ends the program with status 0; started again at once,
+#                 three times, the icon shows each time.
 #   notray        plain GNOME Shell without any tray: the program says so in
 #                 a window of its own; a second start opens the settings
 #                 window; SIGTERM ends it with status 0.
@@ -90,9 +91,9 @@ e2e_clock_jumps=1
 e2e_start_program "2024-03-05 07:29:00"
 
 # ---- The icon in the top bar.
-icon_listed() { gnome_indicators | grep -q ' tockwell$'; }
+icon_listed() { gnome_indicators | grep -q " tockwell org.kde.StatusNotifierItem-$e2e_pid-"; }
 e2e_until 20 icon_listed || e2e_fail "the AppIndicator extension shows no icon of the program"
-read -r ix iy iw ih _ < <(gnome_indicators | grep ' tockwell$')
+read -r ix iy iw ih _ < <(gnome_indicators | grep " tockwell org.kde.StatusNotifierItem-$e2e_pid-")
 e2e_log "the icon is in the top bar at $ix $iy ${iw}x$ih"
 panel_bottom=$(gnome_panel_bottom)
 
@@ -188,6 +189,20 @@ e2e_wait_exit 10 status
 e2e_log "the program ended with status $status"
 ((status == 0)) || e2e_fail "Quit ended the program with status $status"
 e2e_expect_quiet
+
+# ---- Started again at once after an instance that rang was quit, a few
+# times: the icon shows each time (the extension once in a while failed to
+# set up its view of a new item, and then dropped it).
+for restart in 1 2 3; do
+    e2e_sleep 0.07
+    e2e_start_program
+    e2e_until 15 icon_listed || e2e_fail "restart $restart: the AppIndicator extension shows no icon of the program"
+    e2e_terminate status
+    ((status == 0)) || e2e_fail "restart $restart: the program ended with status $status"
+    e2e_expect_quiet
+done
+e2e_log "the icon showed after each of three quick restarts"
+
 for delay in "${ring_delays[@]}"; do
     ((delay <= ring_bound_ms)) || e2e_fail "the ringing dialog was mapped $delay ms after its second (bound $ring_bound_ms ms)"
 done

@@ -139,12 +139,13 @@ gnome_map_times() {
 }
 
 # The AppIndicator extension's icons in the top bar, one a line:
-# "x y width height id" (the item's Id).
+# "x y width height id name" (the item's Id, and the bus name it registered).
 gnome_indicators() {
     gnome_eval "Object.entries(Main.panel.statusArea)
         .filter(([key, b]) => key.startsWith('appindicator-') && b && b.visible && b.get_stage())
         .map(([key, b]) => { const [x, y] = b.get_transformed_position(), [w, h] = b.get_transformed_size();
-                             return [x, y, w, h].map(Math.round).join(' ') + ' ' + b._indicator.id; })" |
+                             return [x, y, w, h].map(Math.round).join(' ') + ' ' + b._indicator.id + ' ' +
+                                    key.slice('appindicator-'.length); })" |
         jq -r '.[]'
 }
 
