@@ -173,10 +173,11 @@ gnome_panel_bottom() {
     gnome_eval "const [x, y] = Main.panel.get_transformed_position(); String(Math.round(y + Main.panel.height))"
 }
 
-# Screenshot of the whole screen, through the shell (unsafe mode lets us).
+# Screenshot of the whole screen, through the shell (unsafe mode lets us),
+# into a file named by its absolute path.
 gnome_screenshot() { # file
     gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
-        --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null 2>&1
+        --method org.gnome.Shell.Screenshot.Screenshot false false "$1" | grep -q '^(true'
 }
 
 # The shell's notifications ("title" one a line), and the buttons of the

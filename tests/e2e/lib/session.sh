@@ -254,7 +254,9 @@ session_stop() {
 # ---- Looking at and pointing into the session, whatever the desktop.
 
 session_screenshot() { # file
-    if [ "$SESSION_HOST" = sway ]; then
+    if [ "$SESSION_HOST" = gnome ]; then
+        gnome_screenshot "$(readlink -f "$(dirname "$1")")/$(basename "$1")"
+    elif [ "$SESSION_HOST" = sway ]; then
         "${session_run[@]}" grim "$XDG_RUNTIME_DIR/screenshot.png" && cp "$XDG_RUNTIME_DIR/screenshot.png" "$1"
     else
         import -window root "$1"
