@@ -37,11 +37,11 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, c
     const QMetaObject& meta = staticMetaObject;
     const QString itemInterface = QString::fromLatin1(meta.classInfo(meta.indexOfClassInfo("D-Bus Interface")).value());
     service = QStringLiteral("%1-%2-%3").arg(itemInterface).arg(QCoreApplication::applicationPid()).arg(++itemsMade);
-    // GNOME's AppIndicator extension gives up on an item when setting up its
-    // view of it goes wrong on its side (a race in reading the properties it
-    // needs, seen about one start in nine) and then unregisters the item
-    // while the item lives on: the icon would never show. A watcher that
-    // does this is asked again, as for a new tray.
+    // GNOME's AppIndicator extension now and then fails while setting up its
+    // view of a new item, though every property reads fine ("Argument two
+    // may not be null" in the shell's log, about one start in ten), and then
+    // unregisters the item while the item lives on: the icon would never
+    // show. A watcher that does this is asked again, as a new tray is.
     this->bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierItemUnregistered"),
                       this, SLOT(dropped(QString)));
 }
