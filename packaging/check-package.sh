@@ -73,6 +73,8 @@ for entry in "$work/root/usr/share/applications/org.tockwell.Tockwell.desktop" \
     desktop-file-validate "$entry" || fail "$entry is not valid"
     grep -qx 'Exec=/usr/bin/tockwell' "$entry" || fail "$entry does not start /usr/bin/tockwell"
     grep -qx 'Icon=org.tockwell.Tockwell' "$entry" || fail "$entry names another icon"
+    # The name GNOME's top bar and app grid show, rather than the application id.
+    grep -qx 'Name=Tockwell' "$entry" || fail "$entry names the program otherwise"
 done
 [ "$("$work/root/usr/bin/tockwell" --version 2>&1)" = "Tockwell 2022/3" ] ||
     fail "the packaged program does not answer --version"

@@ -65,6 +65,9 @@ TEST_F(NoTrayNotice, AppearsOnceAfterThePatienceRunsOut) {
     QMessageBox* box = notices().constFirst();
     EXPECT_FALSE(box->isModal()) << "the ringing dialog must stay usable behind the notice";
     EXPECT_TRUE(box->informativeText().contains(QLatin1String("gnome-shell-extension-appindicator")));
+    // Without an icon, starting the program again is the way to its settings.
+    EXPECT_TRUE(box->informativeText().contains(QLatin1String("starting Tockwell again")));
+    EXPECT_TRUE(box->informativeText().contains(QLatin1String("opens its settings")));
 
     // Placing again, or the user closing the box, brings no second one.
     box->close();
@@ -143,6 +146,42 @@ TEST_F(TrayRestarts, ARefusedRegistrationIsTriedAgain) {
     item->place();
     EXPECT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
     EXPECT_EQ(panel.refuseRegistrations, 0);
+}
+
+// GNOME's AppIndicator extension sometimes fails to set up its view of a new
+// item and unregisters it while the item lives on; the item asks again, a
+// bounded number of times, and never once it has left the bus.
+TEST_F(TrayRestarts, ATrayThatDropsTheLiveItemIsAskedAgain) {
+    ASSERT_TRUE(panel.start(true));
+    auto item = makeItem();
+    item->place();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
+    const QString name = panel.items().constFirst();
+
+    panel.dropItem(name);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs))
+        << "the item stayed away from a tray that had dropped it";
+
+    // Once closed, the item has left the bus: nothing to show.
+    item->close();
+    int settled = panel.registrations();
+    panel.dropItem(name);
+    QTest::qWait(settleMs * 2);
+    EXPECT_EQ(panel.registrations(), settled);
+
+    // Placed again, and a tray that keeps dropping it is not asked for ever.
+    item->place();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
+    for (int drop = 0; drop < 10; ++drop) {
+        const int before = panel.registrations();
+        panel.dropItem(name);
+        if (!QTest::qWaitFor([&] { return panel.registrations() > before; }, 1000))
+            break;
+    }
+    settled = panel.registrations();
+    panel.dropItem(name);
+    QTest::qWait(settleMs * 2);
+    EXPECT_EQ(panel.registrations(), settled);
 }
 
 TEST_F(TrayRestarts, TheLastTrayGoingLeavesNoIcon) {

@@ -44,7 +44,13 @@ void FakeTrayWatcher::setHost(bool now) {
         Q_EMIT StatusNotifierHostUnregistered();
 }
 
+void FakeTrayWatcher::dropItem(const QString& service) {
+    registered.removeAll(service);
+    Q_EMIT StatusNotifierItemUnregistered(service);
+}
+
 void FakeTrayWatcher::RegisterStatusNotifierItem(const QString& item) {
+    ++registrationCalls;
     if (refuseRegistrations > 0) {
         --refuseRegistrations;
         sendErrorReply(QDBusError::UnknownObject, QStringLiteral("not serving yet"));

@@ -21,6 +21,9 @@ public:
     bool start(bool withHost);
     void stop();
     void setHost(bool registered);
+    // Forgets an item and says so, as a tray that failed to read it does.
+    void dropItem(const QString& service);
+    int registrations() const { return registrationCalls; }
 
     bool hostRegistered() const { return host; }
     QStringList items() const { return registered; }
@@ -45,4 +48,5 @@ private:
     QStringList registered;
     bool host = false;
     bool running = false;
+    int registrationCalls = 0;
 };

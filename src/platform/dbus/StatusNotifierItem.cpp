@@ -25,6 +25,8 @@ int itemsMade = 0;
 // A refused announcement is tried again this often, this many times in all.
 constexpr int announceRetryMs = 250;
 constexpr int announceAttempts = 8;
+// How often a host that dropped the live item is asked again to show it.
+constexpr int reannounceLimit = 5;
 } // namespace
 
 StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& title, QObject* parent)
@@ -35,6 +37,13 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, c
     const QMetaObject& meta = staticMetaObject;
     const QString itemInterface = QString::fromLatin1(meta.classInfo(meta.indexOfClassInfo("D-Bus Interface")).value());
     service = QStringLiteral("%1-%2-%3").arg(itemInterface).arg(QCoreApplication::applicationPid()).arg(++itemsMade);
+    // GNOME's AppIndicator extension now and then fails while setting up its
+    // view of a new item, though every property reads fine ("Argument two
+    // may not be null" in the shell's log, about one start in ten), and then
+    // unregisters the item while the item lives on: the icon would never
+    // show. A watcher that does this is asked again, as a new tray is.
+    this->bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierItemUnregistered"),
+                      this, SLOT(dropped(QString)));
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -62,6 +71,7 @@ bool StatusNotifierItem::publish() {
     if (!ownsName)
         service = bus.baseService();
     isPublished = true;
+    reannouncements = 0;
     return true;
 }
 
@@ -88,6 +98,18 @@ void StatusNotifierItem::announceAttempt(int attempt, quint64 announcement) {
                 QTimer::singleShot(announceRetryMs, this,
                                    [this, attempt, announcement] { announceAttempt(attempt + 1, announcement); });
             });
+}
+
+void StatusNotifierItem::dropped(const QString& name) {
+    // Watchers name an item by what it registered with, or by its
+    // connection and object path.
+    const bool ours =
+        name == service || name.startsWith(service + QLatin1Char('/')) || name.startsWith(service + QLatin1Char('@'));
+    if (!isPublished || !ours || reannouncements >= reannounceLimit)
+        return;
+    ++reannouncements;
+    const quint64 announcement = ++announcements;
+    QTimer::singleShot(announceRetryMs, this, [this, announcement] { announceAttempt(1, announcement); });
 }
 
 void StatusNotifierItem::withdraw() {

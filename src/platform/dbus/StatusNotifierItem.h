@@ -91,6 +91,9 @@ Q_SIGNALS:
     // A tray that ignores ItemIsMenu asks for the menu at a point of the screen.
     void menuRequested(QPoint where);
 
+private Q_SLOTS:
+    void dropped(const QString& name);
+
 private:
     void announceAttempt(int attempt, quint64 announcement);
 
@@ -109,6 +112,7 @@ private:
     bool isPublished = false;
     quint64 announcements = 0; // a newer announcement ends the retries of an older one
     bool ownsName = false;
+    int reannouncements = 0; // since publish(): a host that keeps dropping the item is let be
 };
 
 } // namespace platform::dbus

@@ -68,6 +68,9 @@ session_start() {
     sway)
         session_sway || return 1
         ;;
+    gnome)
+        . "$e2e_lib/gnome.sh" && session_gnome || return 1
+        ;;
     *)
         echo "no desktop called $SESSION_HOST" >&2
         return 1
@@ -251,7 +254,9 @@ session_stop() {
 # ---- Looking at and pointing into the session, whatever the desktop.
 
 session_screenshot() { # file
-    if [ "$SESSION_HOST" = sway ]; then
+    if [ "$SESSION_HOST" = gnome ]; then
+        gnome_screenshot "$(readlink -f "$(dirname "$1")")/$(basename "$1")"
+    elif [ "$SESSION_HOST" = sway ]; then
         "${session_run[@]}" grim "$XDG_RUNTIME_DIR/screenshot.png" && cp "$XDG_RUNTIME_DIR/screenshot.png" "$1"
     else
         import -window root "$1"
