@@ -4,6 +4,7 @@
 #include "platform/dbus/MenuExporter.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -110,6 +111,19 @@ void StatusNotifierItem::setImage(const StatusImage& image) {
     picture = image.picture;
     pixmaps.reset();
     Q_EMIT NewIcon();
+    if (attention)
+        Q_EMIT NewAttentionIcon();
+}
+
+QString StatusNotifierItem::status() const {
+    return attention ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
+}
+
+void StatusNotifierItem::setAttention(bool on) {
+    if (on == attention)
+        return;
+    attention = on;
+    Q_EMIT NewStatus(status());
 }
 
 IconPixmapList StatusNotifierItem::iconPixmap() const {
@@ -135,6 +149,16 @@ void StatusNotifierItem::ContextMenu(int x, int y) {
 }
 
 void StatusNotifierItem::Activate(int x, int y) {
+    if (!ownMenu) {
+        // UnknownMethod rather than any other error: GNOME's extension then
+        // takes the item for one without activation and opens the menu at the
+        // first click instead of logging a failure at each double click.
+        if (calledFromDBus())
+            sendErrorReply(
+                QDBusError::UnknownMethod,
+                QStringLiteral("The program cannot open its menu here; the exported menu is the one to show."));
+        return;
+    }
     Q_EMIT menuRequested(QPoint(x, y));
 }
 
