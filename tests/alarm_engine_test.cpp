@@ -253,6 +253,42 @@ TEST(RingEndCases, AnsweredRingNeverTimesOut) {
     }
 }
 
+// The tray marks the icon while the alarm rings: the one sign left where the
+// desktop keeps the dialog from the keyboard. Every end of the ring clears it.
+TEST(RingEndCases, IconAsksForAttentionExactlyWhileTheAlarmRings) {
+    enum class End { Stop, Snooze, TimeOut };
+    for (End end : {End::Stop, End::Snooze, End::TimeOut}) {
+        SCOPED_TRACE(int(end));
+        AlarmScene f;
+        f.startWith(QTime(7, 29, 55), QTime(7, 30), 5);
+        f.pickEntry2();
+        f.runUntil(QTime(7, 29, 59, 900));
+        EXPECT_FALSE(f.statusItem().attention);
+        f.runUntil(QTime(7, 30, 0, 20));
+        ASSERT_TRUE(f.audio.isPlaying());
+        EXPECT_TRUE(f.statusItem().attention);
+        switch (end) {
+        case End::Stop:
+            f.runUntil(QTime(7, 30, 5));
+            f.pressStop();
+            break;
+        case End::Snooze:
+            f.runUntil(QTime(7, 30, 5));
+            f.pressSnooze();
+            break;
+        case End::TimeOut:
+            f.runUntil(QTime(7, 35, 1));
+            ASSERT_FALSE(f.dialog());
+            break;
+        }
+        EXPECT_FALSE(f.statusItem().attention);
+        if (end == End::Snooze) {
+            f.runUntil(QTime(7, 35, 6));
+            EXPECT_TRUE(f.statusItem().attention) << "the snoozed alarm rings again";
+        }
+    }
+}
+
 class RingingDialog : public AlarmFixture {};
 
 TEST(RingingDialogCases, SnoozeLengthDecidesTheButtonsAndTheSentence) {

@@ -7,7 +7,9 @@
 #include "support/FakeTrayWatcher.h"
 #include "support/PrivateBus.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -204,35 +206,124 @@ TEST_F(TrayRestarts, AClosedItemLeavesTheBus) {
     EXPECT_FALSE(bus.hasOwner(name)) << "the tray drops an item whose name is gone";
 }
 
-// Where the menu opens for an XEmbed icon: beside the icon, on the screen.
-TEST(MenuPlacement, OpensBesideTheIconAndStaysOnTheScreen) {
+// On Wayland (and offscreen) the program has no way to put its own menu
+// beside the icon: a tray's Activate must fail so that the tray opens the
+// exported menu; answering success would leave the click unanswered.
+TEST_F(TrayRestarts, ALeftClickWhereNoOwnMenuCanOpenIsLeftToTheTray) {
+    ASSERT_TRUE(panel.start(true));
+    auto item = makeItem();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Change alarm time..."));
+    item->setMenu(&menu);
+    item->place();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
+    QDBusMessage activate =
+        QDBusMessage::createMethodCall(panel.items().constFirst(), QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 100 << 10;
+    const QDBusMessage reply = PrivateBus::call(panelConnection, activate);
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_FALSE(menu.isVisible());
+}
+
+// An XEmbed tray shows the program's own picture: it is drawn on the
+// highlight colour exactly while the menu is open, however the menu closes.
+TEST(XEmbedHighlight, PictureIsHighlightedWhileTheMenuIsOpen) {
+    PrivateBus bus;
+    platform::TrayStatusItem item(bus.connection(), 10s);
+    auto image = std::make_shared<platform::StatusImage>();
+    image->picture = QImage(32, 32, QImage::Format_ARGB32);
+    image->picture.fill(Qt::transparent);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            image->picture.setPixel(x, y, qRgb(0, 0, 0));
+    item.setImage(image);
+    item.setHighlightMode(true);
+    QMenu menu;
+    QAction* pick = menu.addAction(QStringLiteral("Change alarm time..."));
+    item.setMenu(&menu);
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+
+    enum class Close { Hidden, Escape, Picked };
+    for (Close close : {Close::Hidden, Close::Escape, Close::Picked}) {
+        SCOPED_TRACE(int(close));
+        EXPECT_EQ(item.xembedPicture(), image->picture);
+        menu.popup(QPoint(100, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000));
+        const QImage open = item.xembedPicture();
+        ASSERT_EQ(open.size(), image->picture.size());
+        const QColor corner = open.pixelColor(16, 2);
+        EXPECT_GT(corner.alpha(), 60) << "the highlight shows behind the picture";
+        EXPECT_LT(corner.alpha(), 200) << "light enough to keep the picture legible";
+        EXPECT_EQ(QColor(open.pixel(16, 2)).hue(), highlight.hue());
+        EXPECT_EQ(open.pixelColor(16, 16), QColor(Qt::black)) << "the picture itself is drawn over it";
+        switch (close) {
+        case Close::Hidden:
+            menu.hide();
+            break;
+        case Close::Escape:
+            QTest::keyClick(&menu, Qt::Key_Escape);
+            break;
+        case Close::Picked:
+            menu.setActiveAction(pick);
+            QTest::keyClick(&menu, Qt::Key_Return);
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&menu] { return !menu.isVisible(); }, 3000));
+        EXPECT_EQ(item.xembedPicture(), image->picture);
+    }
+
+    item.setHighlightMode(false);
+    menu.popup(QPoint(100, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000));
+    EXPECT_EQ(item.xembedPicture(), image->picture) << "without highlight mode the picture stays as it is";
+    menu.hide();
+}
+
+// Where the menu opens for an icon, or for the point of a click in the tray:
+// beside the panel and never over it, whichever edge the panel is on, and on
+// the area the panels leave free.
+TEST(MenuPlacement, OpensBesideThePanelAndStaysOnTheFreeArea) {
     const QRect screen(0, 0, 1280, 800);
     const QSize menu(200, 150);
+    const QRect noPanel = screen;
+    const QRect topPanel(0, 32, 1280, 768);
+    const QRect bottomPanel(0, 0, 1280, 768);
+    const QRect leftPanel(48, 0, 1232, 800);
+    const QRect rightPanel(0, 0, 1232, 800);
     struct Case {
         const char* what;
+        QRect available;
         QRect icon;
         QPoint expected;
     };
     const Case cases[] = {
-        {"top panel, icon at the right end", QRect(1250, 4, 24, 24), QPoint(1080, 28)},
-        {"top panel, icon at the left end", QRect(2, 4, 24, 24), QPoint(2, 28)},
-        {"bottom panel, icon at the right end", QRect(1250, 772, 24, 24), QPoint(1080, 622)},
-        {"bottom panel, icon in the middle", QRect(600, 772, 24, 24), QPoint(600, 622)},
-        {"a point (the click) in the upper half", QRect(700, 10, 1, 1), QPoint(700, 11)},
+        {"no reserved strip, icon at the top right", noPanel, QRect(1250, 4, 24, 24), QPoint(1080, 28)},
+        {"no reserved strip, icon at the top left", noPanel, QRect(2, 4, 24, 24), QPoint(2, 28)},
+        {"no reserved strip, icon at the bottom", noPanel, QRect(600, 772, 24, 24), QPoint(600, 622)},
+        {"no reserved strip, a click in the upper half", noPanel, QRect(700, 10, 1, 1), QPoint(700, 11)},
+        {"top panel, a click", topPanel, QRect(1250, 10, 1, 1), QPoint(1080, 32)},
+        {"top panel, the icon", topPanel, QRect(1240, 4, 24, 24), QPoint(1080, 32)},
+        {"bottom panel, a click", bottomPanel, QRect(1250, 780, 1, 1), QPoint(1080, 618)},
+        {"bottom panel, the icon", bottomPanel, QRect(600, 772, 24, 24), QPoint(600, 618)},
+        {"left panel, a click in the lower half", leftPanel, QRect(20, 600, 1, 1), QPoint(48, 600)},
+        {"left panel, the icon near the bottom", leftPanel, QRect(12, 770, 24, 24), QPoint(48, 650)},
+        {"right panel, a click in the upper half", rightPanel, QRect(1260, 100, 1, 1), QPoint(1032, 100)},
+        {"right panel, the icon", rightPanel, QRect(1244, 300, 24, 24), QPoint(1032, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QPoint at = platform::menuPosition(c.icon, menu, screen);
+        const QPoint at = platform::menuPosition(c.icon, menu, screen, c.available);
         EXPECT_EQ(at, c.expected);
-        const QRect opened(at, menu);
-        EXPECT_TRUE(screen.contains(opened));
-        // The menu's edge meets the icon's: it touches the icon.
-        EXPECT_TRUE(opened.adjusted(0, -1, 0, 1).intersects(c.icon));
+        EXPECT_TRUE(c.available.contains(QRect(at, menu))) << "over a panel or off the screen";
     }
     // A second screen to the right: the menu stays on the icon's screen.
-    EXPECT_EQ(platform::menuPosition(QRect(2550, 4, 24, 24), menu, QRect(1280, 0, 1280, 800)), QPoint(2360, 28));
-    // A menu taller than the screen starts at its top.
-    EXPECT_EQ(platform::menuPosition(QRect(1250, 772, 24, 24), QSize(200, 900), screen).y(), 0);
+    const QRect second(1280, 0, 1280, 800);
+    EXPECT_EQ(platform::menuPosition(QRect(2550, 4, 24, 24), menu, second, second), QPoint(2360, 28));
+    // A menu taller than the free area starts at its top.
+    EXPECT_EQ(platform::menuPosition(QRect(1250, 780, 1, 1), QSize(200, 900), screen, topPanel).y(), 32);
+    // Without a known free area the whole screen counts.
+    EXPECT_EQ(platform::menuPosition(QRect(600, 772, 24, 24), menu, screen, QRect()), QPoint(600, 622));
 }
 
 } // namespace

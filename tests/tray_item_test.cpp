@@ -129,6 +129,53 @@ TEST_F(TrayItem, ToolTipCarriesTheStateAsItsDescription) {
     EXPECT_EQ(tip.description, QStringLiteral("Set for 07:30"));
 }
 
+// Plasma and LXQt send Activate on a left click whatever ItemIsMenu says.
+// Where the program cannot open its own menu the call fails, and Plasma then
+// opens the exported menu; where it can, the program opens it at the click.
+TEST_F(TrayItem, ActivateOpensTheOwnMenuOrFailsSoThatTheTrayOpensIt) {
+    for (bool ownMenu : {false, true}) {
+        SCOPED_TRACE(ownMenu);
+        item->setOwnMenu(ownMenu);
+        QSignalSpy requested(item.get(), &platform::dbus::StatusNotifierItem::menuRequested);
+        QDBusMessage call = QDBusMessage::createMethodCall(item->serviceName(), QStringLiteral("/StatusNotifierItem"),
+                                                           itemInterface, QStringLiteral("Activate"));
+        call << 1250 << 10;
+        const QDBusMessage reply = PrivateBus::call(tray, call);
+        if (ownMenu) {
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+            ASSERT_EQ(requested.size(), 1);
+            EXPECT_EQ(requested.constFirst().constFirst().toPoint(), QPoint(1250, 10));
+        } else {
+            EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+            // The error GNOME's extension reads as "no activation here".
+            EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+            EXPECT_TRUE(requested.isEmpty());
+        }
+    }
+}
+
+// While the alarm rings the tray marks the icon; hosts then draw the
+// attention picture, which must be the icon's own and not empty.
+TEST_F(TrayItem, StatusAsksForAttentionAndBackWithOneSignalEach) {
+    DBusSignalLog log;
+    ASSERT_TRUE(log.listen(tray, item->serviceName(), QStringLiteral("/StatusNotifierItem"), itemInterface,
+                           QStringLiteral("NewStatus")));
+    for (const QString& status : {QStringLiteral("NeedsAttention"), QStringLiteral("Active")}) {
+        SCOPED_TRACE(status.toStdString());
+        const int before = log.count(QStringLiteral("NewStatus"));
+        item->setAttention(status == QLatin1String("NeedsAttention"));
+        item->setAttention(status == QLatin1String("NeedsAttention"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("NewStatus")) > before; }, waitMs));
+        QTest::qWait(50);
+        EXPECT_EQ(log.count(QStringLiteral("NewStatus")), before + 1);
+        EXPECT_EQ(log.received.constLast().arguments().value(0).toString(), status);
+        EXPECT_EQ(read(QStringLiteral("Status")).toString(), status);
+    }
+    const auto attention = demarshal<QList<IconPixmap>>(read(QStringLiteral("AttentionIconPixmap")));
+    ASSERT_FALSE(attention.isEmpty());
+    EXPECT_EQ(platform::dbus::imageOf(attention.constFirst()).pixel(4, 4), QColor(Qt::green).rgba());
+}
+
 class TrayMenu : public TrayItem {
 protected:
     QMenu menu;

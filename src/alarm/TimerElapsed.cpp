@@ -39,6 +39,9 @@ void App::App5TimerElapsed() {
     // Everything the user sees comes first: nothing that talks to the sound
     // server or writes to the terminal may hold it up.
     setStatusImage(wx);
+    // Where the desktop keeps the dialog from the keyboard, the marked icon
+    // still says that something waits for the user.
+    si->setAttention(true);
     setMenuTitle(menuentry::statusLine, menutitle::elapsedAt() + timeText());
     WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze);
     showRingNotice();

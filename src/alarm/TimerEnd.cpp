@@ -7,11 +7,14 @@
 
 namespace {
 // The last steps of every end of a ring: the dialog and the notification go,
-// and the time-out will not fire for this ring.
+// the icon no longer asks for attention, and the time-out will not fire for
+// this ring.
 void closeRing(App& app) {
     if (app.ringWindow)
         app.ringWindow->close();
     app.withdrawRingNotice();
+    if (app.si)
+        app.si->setAttention(false);
     if (app.timerext)
         app.timerext->stop();
 }

@@ -31,7 +31,11 @@ public:
     virtual bool enabled() const = 0;
     // The tool tip: a title and, below it, a description (the state).
     virtual void setToolTip(const QString& title, const QString& description = QString()) = 0;
+    // Whether the item is drawn highlighted while its menu is open.
     virtual void setHighlightMode(bool on) = 0;
+    // Asks the desktop to mark the item while something waits for the user
+    // (the alarm rings); off again once it is answered.
+    virtual void setAttention(bool on) = 0;
     // The drop-down menu; the item does not own it.
     virtual void setMenu(QMenu* menu) = 0;
     // Removes the item from the status bar.

@@ -83,6 +83,7 @@ public:
         toolTipDescription = description;
     }
     void setHighlightMode(bool on) override { highlight = on; }
+    void setAttention(bool on) override { attention = on; }
     void setMenu(QMenu* newMenu) override { menu = newMenu; }
     void close() override {
         closed = true;
@@ -97,6 +98,7 @@ public:
     QString toolTip;
     QString toolTipDescription;
     bool highlight = false;
+    bool attention = false;
     QMenu* menu = nullptr;
     bool closed = false;
     int* closes;

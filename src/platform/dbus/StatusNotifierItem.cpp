@@ -4,6 +4,7 @@
 #include "platform/dbus/MenuExporter.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -132,6 +133,19 @@ void StatusNotifierItem::setImage(const StatusImage& image) {
     picture = image.picture;
     pixmaps.reset();
     Q_EMIT NewIcon();
+    if (attention)
+        Q_EMIT NewAttentionIcon();
+}
+
+QString StatusNotifierItem::status() const {
+    return attention ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
+}
+
+void StatusNotifierItem::setAttention(bool on) {
+    if (on == attention)
+        return;
+    attention = on;
+    Q_EMIT NewStatus(status());
 }
 
 IconPixmapList StatusNotifierItem::iconPixmap() const {
@@ -157,6 +171,16 @@ void StatusNotifierItem::ContextMenu(int x, int y) {
 }
 
 void StatusNotifierItem::Activate(int x, int y) {
+    if (!ownMenu) {
+        // UnknownMethod rather than any other error: GNOME's extension then
+        // takes the item for one without activation and opens the menu at the
+        // first click instead of logging a failure at each double click.
+        if (calledFromDBus())
+            sendErrorReply(
+                QDBusError::UnknownMethod,
+                QStringLiteral("The program cannot open its menu here; the exported menu is the one to show."));
+        return;
+    }
     Q_EMIT menuRequested(QPoint(x, y));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dbus/DBusTypes.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QImage>
 #include <QObject>
@@ -24,7 +25,12 @@ class MenuExporter;
 // whichever StatusNotifierWatcher runs by announce(), again each time a
 // watcher starts. ItemIsMenu asks the tray to open the exported menu on a
 // left click, beside the icon, as it does on a right click.
-class StatusNotifierItem : public QObject {
+//
+// Not every tray honours ItemIsMenu: KDE Plasma and LXQt send Activate on a
+// left click. Where the program can open its own menu it does so; where it
+// cannot (Wayland), Activate answers with an error, on which Plasma opens the
+// exported menu itself and GNOME's extension stops asking.
+class StatusNotifierItem : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)
@@ -39,7 +45,9 @@ class StatusNotifierItem : public QObject {
     Q_PROPERTY(QString OverlayIconName READ noName)
     Q_PROPERTY(QList<platform::dbus::IconPixmap> OverlayIconPixmap READ noPixmap)
     Q_PROPERTY(QString AttentionIconName READ noName)
-    Q_PROPERTY(QList<platform::dbus::IconPixmap> AttentionIconPixmap READ noPixmap)
+    // The same picture: hosts show the attention icon instead of the icon
+    // while the status asks for attention, and an empty one would leave a gap.
+    Q_PROPERTY(QList<platform::dbus::IconPixmap> AttentionIconPixmap READ iconPixmap)
     Q_PROPERTY(QString AttentionMovieName READ noName)
     Q_PROPERTY(platform::dbus::ItemToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
@@ -62,11 +70,16 @@ public:
     void setImage(const StatusImage& image);
     void setToolTip(const QString& title, const QString& description = QString());
     void setMenu(QMenu* menu);
+    // Whether Activate may ask the program to open its own menu at the click;
+    // when not, Activate answers an error so that the tray opens the exported one.
+    void setOwnMenu(bool canShow) { ownMenu = canShow; }
+    // "NeedsAttention" instead of "Active": the tray marks the icon.
+    void setAttention(bool on);
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return itemId; }
     QString title() const { return itemTitle; }
-    QString status() const { return QStringLiteral("Active"); }
+    QString status() const;
     int windowId() const { return 0; }
     QString noName() const { return {}; }
     IconPixmapList iconPixmap() const;
@@ -110,6 +123,8 @@ private:
     mutable std::optional<IconPixmapList> pixmaps;
     std::unique_ptr<MenuExporter> menuExporter;
     bool isPublished = false;
+    bool ownMenu = false;
+    bool attention = false;
     quint64 announcements = 0; // a newer announcement ends the retries of an older one
     bool ownsName = false;
     int reannouncements = 0; // since publish(): a host that keeps dropping the item is let be

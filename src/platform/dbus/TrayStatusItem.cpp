@@ -9,6 +9,9 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -17,6 +20,30 @@ namespace platform {
 
 namespace {
 constexpr std::chrono::milliseconds xembedPollInterval{1000};
+// How much of the highlight colour shows behind the picture: enough to see
+// at a glance that the menu belongs to the icon, little enough that a dark
+// picture stays legible on it.
+constexpr int highlightAlpha = 110;
+} // namespace
+
+QImage highlightedPicture(const QImage& picture, const QColor& highlight) {
+    if (picture.isNull())
+        return picture;
+    QImage drawn(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(picture.devicePixelRatio());
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor behind = highlight;
+    behind.setAlpha(highlightAlpha);
+    const QRectF area(QPointF(0, 0), picture.deviceIndependentSize());
+    const qreal corner = area.width() / 6;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(behind);
+    painter.drawRoundedRect(area, corner, corner);
+    painter.drawImage(area, picture);
+    painter.end();
+    return drawn;
 }
 
 TrayStatusItem::TrayStatusItem(QDBusConnection bus, std::chrono::milliseconds noTrayPatience)
@@ -24,6 +51,10 @@ TrayStatusItem::TrayStatusItem(QDBusConnection bus, std::chrono::milliseconds no
       onX11(QGuiApplication::platformName() == QLatin1String("xcb")) {
     connect(&hosts, &dbus::TrayHosts::watcherStarted, &item, &dbus::StatusNotifierItem::announce);
     connect(&hosts, &dbus::TrayHosts::changed, this, &TrayStatusItem::update);
+    // Only on X11 can a menu without a parent window be put beside the icon.
+    // On Wayland it would open as a window of its own, wherever the
+    // compositor likes; there the tray draws the exported menu.
+    item.setOwnMenu(onX11);
     // A tray that does not honour ItemIsMenu asks for the menu at the click.
     connect(&item, &dbus::StatusNotifierItem::menuRequested, this,
             [this](QPoint where) { popUpMenu(QRect(where, QSize(1, 1))); });
@@ -82,8 +113,7 @@ void TrayStatusItem::showXEmbed(bool show) {
         xembed = std::make_unique<QSystemTrayIcon>();
         xembed->setToolTip(toolTip);
         xembed->setContextMenu(menu);
-        if (shown)
-            xembed->setIcon(QIcon(QPixmap::fromImage(shown->picture)));
+        showXEmbedPicture();
         // An XEmbed tray sends a left click as an activation, not as a menu
         // request; the menu is the item's only interface, so open it for both.
         connect(xembed.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -97,11 +127,7 @@ void TrayStatusItem::showXEmbed(bool show) {
 }
 
 void TrayStatusItem::popUpMenu(const QRect& icon) {
-    if (!menu || menu->isVisible())
-        return;
-    // A menu without a parent window cannot be placed on Wayland: it would
-    // open as a window of its own. There the tray draws the exported menu.
-    if (!onX11)
+    if (!menu || menu->isVisible() || !onX11)
         return;
     const QRect at = icon.isValid() ? icon : QRect(QCursor::pos(), QSize(1, 1));
     const QScreen* screen = QGuiApplication::screenAt(at.center());
@@ -109,7 +135,9 @@ void TrayStatusItem::popUpMenu(const QRect& icon) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    menu->popup(menuPosition(at, menu->sizeHint(), screen->geometry()));
+    // The available area leaves out the panels that reserve their strip:
+    // the menu goes beside the panel, not over it.
+    menu->popup(menuPosition(at, menu->sizeHint(), screen->geometry(), screen->availableGeometry()));
 }
 
 void TrayStatusItem::checkForTray() {
@@ -126,8 +154,7 @@ void TrayStatusItem::setImage(StatusImagePtr image) {
     if (!shown)
         return;
     item.setImage(*shown);
-    if (xembed)
-        xembed->setIcon(QIcon(QPixmap::fromImage(shown->picture)));
+    showXEmbedPicture();
     // The XEmbed icon waits for its first picture. Later pictures (one a
     // second before the alarm) need no look at the trays.
     if (!xembed || !xembed->isVisible())
@@ -142,8 +169,41 @@ void TrayStatusItem::setToolTip(const QString& title, const QString& description
         xembed->setToolTip(toolTip);
 }
 
+QImage TrayStatusItem::xembedPicture() const {
+    if (!shown)
+        return {};
+    if (highlightMode && menuOpen)
+        return highlightedPicture(shown->picture, QGuiApplication::palette().color(QPalette::Highlight));
+    return shown->picture;
+}
+
+void TrayStatusItem::showXEmbedPicture() {
+    if (xembed && shown)
+        xembed->setIcon(QIcon(QPixmap::fromImage(xembedPicture())));
+}
+
+void TrayStatusItem::setHighlightMode(bool on) {
+    highlightMode = on;
+    showXEmbedPicture();
+}
+
+void TrayStatusItem::menuShown(bool open) {
+    menuOpen = open;
+    showXEmbedPicture();
+}
+
 void TrayStatusItem::setMenu(QMenu* newMenu) {
+    if (menu)
+        disconnect(menu, nullptr, this, nullptr);
+    menuShown(false);
     menu = newMenu;
+    // Both ways the menu opens on an XEmbed tray (our popup at a left click,
+    // Qt's context menu at a right one) pass here, and every way it closes
+    // (a pick, Escape, a click elsewhere) hides it.
+    if (menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { menuShown(true); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { menuShown(false); });
+    }
     item.setMenu(newMenu);
     if (xembed)
         xembed->setContextMenu(newMenu);

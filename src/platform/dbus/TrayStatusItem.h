@@ -45,19 +45,25 @@ public:
     void setEnabled(bool enabled) override { isEnabled = enabled; }
     bool enabled() const override { return isEnabled; }
     void setToolTip(const QString& title, const QString& description = QString()) override;
-    // Trays draw the item highlighted while its menu is open by themselves.
-    void setHighlightMode(bool) override {}
+    // StatusNotifierItem trays draw the highlight themselves; the XEmbed icon
+    // is the program's own picture, drawn highlighted here while the menu is open.
+    void setHighlightMode(bool on) override;
+    void setAttention(bool on) override { item.setAttention(on); }
     void setMenu(QMenu* menu) override;
     void close() override;
 
     // A tray shows the icon now.
     bool iconPlaced() const;
+    // The picture the XEmbed icon shows now, or would show were there an XEmbed tray.
+    QImage xembedPicture() const;
 
 private:
     void update();
     void showXEmbed(bool show);
     void checkForTray();
     void popUpMenu(const QRect& icon);
+    void menuShown(bool open);
+    void showXEmbedPicture();
 
     dbus::TrayHosts hosts;
     dbus::StatusNotifierItem item;
@@ -73,7 +79,12 @@ private:
     QPointer<QMenu> menu;
     bool isEnabled = true;
     bool placed = false;
+    bool highlightMode = false;
+    bool menuOpen = false;
 };
+
+// `picture` on the highlight colour, as a tray draws an icon whose menu is open.
+QImage highlightedPicture(const QImage& picture, const QColor& highlight);
 
 class TrayStatusItemFactory : public StatusItemFactory {
 public:

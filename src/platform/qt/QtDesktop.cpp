@@ -5,10 +5,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
+
+namespace {
+// How long the window manager has to give the window the keyboard before the
+// window asks for attention instead: activation takes a round trip or two.
+constexpr int activationGraceMs = 500;
+} // namespace
 
 QtDesktop::QtDesktop() {
     qApp->installEventFilter(this);
@@ -37,6 +45,13 @@ void QtDesktop::activateWindow(QWidget* window, const QString& activationToken) 
     window->show();
     window->raise();
     activateShownWindow(window, activationToken);
+    // A desktop that prevents focus stealing may leave the window without
+    // the keyboard; it then marks the window in the task bar (demands
+    // attention, the urgency hint) so that the user still finds it.
+    QTimer::singleShot(activationGraceMs, window, [shown = QPointer<QWidget>(window)] {
+        if (shown && shown->isVisible() && !shown->isActiveWindow())
+            QApplication::alert(shown);
+    });
 }
 
 void QtDesktop::setQuitOnLastWindowClosed(bool quit) {
