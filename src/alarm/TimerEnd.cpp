@@ -14,6 +14,8 @@ void closeRing(App& app) {
     app.withdrawRingNotice();
     if (app.timerext)
         app.timerext->stop();
+    if (app.platform().sleepBlock != nullptr)
+        app.platform().sleepBlock->release();
 }
 } // namespace
 
