@@ -61,6 +61,7 @@ install(CODE "
 ")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/desktop-files.cmake)
 
+include(${CMAKE_SOURCE_DIR}/cmake/WakeHelper.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)
 
 if(TOCKWELL_TESTS)

@@ -72,6 +72,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The autostart entry is configuration: an administrator may switch it off
 # (Hidden=true), and an upgrade keeps that.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${tockwell_packaging}/conffiles)
+# The wake helper's system user.
+list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst)
+# Without polkit the wake helper allows no one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd")
 # Folders every system has belong to other packages.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
@@ -79,5 +83,5 @@ include(CPack)
 add_custom_target(package_deb
                   COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
                   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                  DEPENDS tockwell tockwell_docs
+                  DEPENDS tockwell tockwell-wake-helper tockwell_docs
                   COMMENT "Making the Debian package")

@@ -40,13 +40,19 @@ deb=$(ls "$work"/tockwell_*.deb 2>/dev/null)
 echo "package: $(basename "$deb")"
 
 expected="./etc/xdg/autostart/org.tockwell.Tockwell.desktop
+./lib/systemd/system/tockwell-wake-helper.service
 ./usr/bin/tockwell
+./usr/lib/sysusers.d/tockwell-wake-helper.conf
+./usr/libexec/tockwell-wake-helper
 ./usr/share/applications/org.tockwell.Tockwell.desktop
+./usr/share/dbus-1/system-services/org.tockwell.WakeHelper.service
+./usr/share/dbus-1/system.d/org.tockwell.WakeHelper.conf
 ./usr/share/doc/tockwell/changelog.gz
 ./usr/share/doc/tockwell/copyright
 ./usr/share/icons/hicolor/scalable/apps/org.tockwell.Tockwell.svg
 ./usr/share/man/man1/tockwell.1.gz
-./usr/share/metainfo/org.tockwell.Tockwell.metainfo.xml"
+./usr/share/metainfo/org.tockwell.Tockwell.metainfo.xml
+./usr/share/polkit-1/actions/org.tockwell.wake-computer.policy"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fail "the package holds other files than expected:
 $(diff <(echo "$expected") <(echo "$files"))"
@@ -57,6 +63,20 @@ for library in libqt6widgets6 libpulse0 libsdl2 qt6-qpa-plugins; do
 done
 # The pictures come drawn by the build: no SVG library is loaded, nor needed.
 ! grep -q libqt6svg <<<"$depends" || fail "the package depends on Qt's SVG module: $depends"
+
+# The wake helper: a unit nothing starts at boot, that runs as its own user
+# with one capability and no network; a bus policy that names its
+# destination; polkit's defaults for the active local session only.
+unit=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./lib/systemd/system/tockwell-wake-helper.service)
+grep -q '^\[Install\]' <<<"$unit" && fail "the wake helper's unit has an [Install] section"
+for line in 'User=_tockwell-wake' 'CapabilityBoundingSet=CAP_WAKE_ALARM' 'AmbientCapabilities=CAP_WAKE_ALARM' \
+    'NoNewPrivileges=yes' 'PrivateNetwork=yes' 'ProtectSystem=strict'; do
+    grep -qx "$line" <<<"$unit" || fail "the wake helper's unit lacks $line"
+done
+action=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/polkit-1/actions/org.tockwell.wake-computer.policy)
+for default in '<allow_any>no</allow_any>' '<allow_inactive>no</allow_inactive>' '<allow_active>yes</allow_active>'; do
+    grep -qF "$default" <<<"$action" || fail "the polkit action lacks $default"
+done
 
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
     fail "lintian reports errors:

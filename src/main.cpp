@@ -5,6 +5,7 @@
 #include "platform/ErrorOutput.h"
 #include "platform/OsSpecific.h"
 #include "platform/SystemPlatform.h"
+#include "platform/WakeTest.h"
 #include "platform/dbus/SessionInstance.h"
 #include "platform/posix/BrokenPipes.h"
 #include "platform/posix/TerminationSignals.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
             return int(*exit);
         if (const auto exit = commandline::rejectBeforeStart(rawArguments, err))
             return int(*exit);
+        if (commandline::asksWakeTest(rawArguments))
+            return platform::runWakeTest(out, err);
         if (const QString reason = platform::cannotStartBecause(commandline::choosesPlatform(rawArguments));
             !reason.isEmpty()) {
             err << reason << '\n';

@@ -94,5 +94,21 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     [ -e /.config/tockwell ] && [ "$(stat -c %u /.config/tockwell)" = 4194300 ] && fail "/.config/tockwell was made"
 fi
 
+# The wake test needs no display. Where the computer cannot be woken (no RTC,
+# or no right to the kernel's alarm timers) it says why in one line, status 1;
+# where it can, it says when and waits for the wake: stopped here by timeout.
+rm -rf "$work/config"
+"${without_display[@]}" timeout -k 5 5 "$program" --wake-test >"$work/out" 2>"$work/err"
+status=$?
+if ((status == 1)); then
+    one_line_saying "Waking the computer for the alarm is not available: "
+elif ((status == 124)); then
+    grep -q "^The computer will wake at [0-9:]*, in two minutes" "$work/out" ||
+        fail "--wake-test waits without saying when: $(cat "$work/out")"
+else
+    fail "--wake-test ended with status $status; stderr: $(cat "$work/err")"
+fi
+[ -e "$work/config" ] && fail "--wake-test started the program"
+
 ((failures == 0)) || exit 1
 echo "command line OK"

@@ -9,6 +9,7 @@ void App::enableAlarmTimer(Timer1& timer) {
     // An alarm time the clock has already passed does not ring now.
     alarmCheckedUpTo = ClockReading::at(plat.clock->nowMs());
     alarmCheckedSinceBootMs = plat.clock->sinceBootMs();
+    wakeUpdate();
 }
 
 void App::armAlarmTimer() {
@@ -27,4 +28,5 @@ void App::armNewAlarmTimer() {
 void App::stopAlarmTimer() {
     if (timeralarm)
         timeralarm->stop();
+    wakeUpdate();
 }

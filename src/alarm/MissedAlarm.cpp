@@ -42,6 +42,7 @@ void App::alarmMissed() {
     // As after a ring: the alarm timer stops, and the entry switches it on again.
     if (timeralarm)
         timeralarm->stop();
+    wakeUpdate();
     // A sound readied just before the alarm second is not wanted any more; a ring going on plays on.
     sounds().cancelPreparation();
     setMenuTitle(menuentry::startStop, menutitle::startAlarm());

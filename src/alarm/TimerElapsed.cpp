@@ -34,6 +34,7 @@ void App::App5TimerElapsed() {
 
     if (timeralarm)
         timeralarm->stop();
+    wakeUpdate();
     // With the alarm timer stopped, picking the entry switches the alarm on.
     setMenuTitle(menuentry::startStop, menutitle::startAlarm());
     // Everything the user sees comes first: nothing that talks to the sound
@@ -53,6 +54,9 @@ void App::App5TimerElapsed() {
     timerext->setRepeating(false);
     timerext->setEnabled(true);
     si->setEnabled(true);
+    // The computer woken for the ring must not go back to sleep in the middle of it.
+    if (plat.sleepBlock != nullptr)
+        plat.sleepBlock->hold();
 
     // The output opens in the background and tells how that went.
     plat.audio->setOutputChanged([](platform::OutputState state) {

@@ -17,6 +17,8 @@ void closeRing(App& app) {
         app.si->setAttention(false);
     if (app.timerext)
         app.timerext->stop();
+    if (app.platform().sleepBlock != nullptr)
+        app.platform().sleepBlock->release();
 }
 } // namespace
 

@@ -123,6 +123,10 @@ public:
     bool checkMissedAlarm(const ClockReading& previous, const ClockReading& now);
     void alarmMissed();    // alarm/MissedAlarm.cpp: the alarm off, the status line and the notice
     void wokenFromSleep(); // alarm/DesktopEvents.cpp: the computer woke up: checks the alarm at once
+    // alarm/WakeAhead.cpp: the computer's wake from suspend set a minute before
+    // the alarm while the alarm timer runs, cleared otherwise
+    void wakeUpdate();
+    qint64 nextAlarmMs() const; // alarm/WakeAhead.cpp: the next moment the alarm time comes, after now
 
     // The windows
     void App3WindowFill();                           // windows/WindowFill.cpp: fills the settings window

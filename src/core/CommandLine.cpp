@@ -16,12 +16,14 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption wakeTest{QStringLiteral("wake-test")};
 
     Parser() {
         // "-reverse" and "-stylesheet" are Qt's own options, not -r -e -v ... or -s -t -y ... -h.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(wakeTest);
     }
 };
 
@@ -38,7 +40,10 @@ QString usage(const QStringList& arguments) {
                           "\n"
                           "Options:\n"
                           "  -h, --help     Show this help and exit.\n"
-                          "  -v, --version  Show the version and exit.\n")
+                          "  -v, --version  Show the version and exit.\n"
+                          "  --wake-test    Ask the computer to wake in two minutes and wait for it: suspend it\n"
+                          "                 meanwhile to check that it wakes for the alarm. Status 1 where waking\n"
+                          "                 is not available, and why.\n")
         .arg(programName(arguments));
 }
 
@@ -115,6 +120,12 @@ std::optional<Exit> answerBeforeStart(const QStringList& arguments, QTextStream&
 
 std::optional<Exit> rejectBeforeStart(const QStringList& arguments, QTextStream& err) {
     return rejectUnknown(withoutQtOptions(arguments), err);
+}
+
+bool asksWakeTest(const QStringList& arguments) {
+    Parser p;
+    p.parser.parse(arguments);
+    return p.parser.isSet(p.wakeTest);
 }
 
 bool choosesPlatform(const QStringList& arguments) {

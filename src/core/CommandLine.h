@@ -6,8 +6,8 @@
 
 class QTextStream;
 
-// The program takes no arguments of its own besides --help and --version; a
-// start from a desktop entry or the session passes none.
+// The program takes no arguments of its own besides --help, --version and
+// --wake-test; a start from a desktop entry or the session passes none.
 //
 // Read before the Qt application exists, which without a display would
 // abort: help and version must work over ssh or in a package check, and a
@@ -25,6 +25,10 @@ std::optional<Exit> answerBeforeStart(const QStringList& arguments, QTextStream&
 // Step two, on the raw arguments: a usage error printed to `err` for
 // anything that is neither ours nor one of Qt's own options.
 std::optional<Exit> rejectBeforeStart(const QStringList& arguments, QTextStream& err);
+
+// Whether the arguments ask for the wake test (--wake-test), which runs
+// instead of the program and needs no display.
+bool asksWakeTest(const QStringList& arguments);
 
 // Whether the raw arguments choose Qt's platform plugin (-platform NAME).
 bool choosesPlatform(const QStringList& arguments);

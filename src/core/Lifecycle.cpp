@@ -83,6 +83,11 @@ void App::App9Quit() {
     TW_ROUTINE_OF(App, App9Quit, "%void()");
     // A ring ends with the program; its notification must not outlive it.
     withdrawRingNotice();
+    // Neither the sleep block nor a wake is left behind by the program.
+    if (plat.sleepBlock != nullptr)
+        plat.sleepBlock->release();
+    if (plat.wakeAlarm != nullptr)
+        plat.wakeAlarm->clear();
     PrefsWrite();
     if (si) {
         si->close();

@@ -7,9 +7,11 @@
 #include "platform/Files.h"
 #include "platform/MissedNotice.h"
 #include "platform/RingNotice.h"
+#include "platform/SleepBlock.h"
 #include "platform/SleepWatch.h"
 #include "platform/StatusItem.h"
 #include "platform/Timer.h"
+#include "platform/WakeAlarm.h"
 
 namespace platform {
 
@@ -31,6 +33,8 @@ struct Platform {
     RingNotice* ringNotice = nullptr;
     MissedNotice* missedNotice = nullptr;
     SleepWatch* sleepWatch = nullptr;
+    WakeAlarm* wakeAlarm = nullptr;
+    SleepBlock* sleepBlock = nullptr;
 };
 
 } // namespace platform

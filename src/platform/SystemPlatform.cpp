@@ -3,6 +3,7 @@
 #include "platform/OsSpecific.h"
 #include "platform/dbus/DBusMissedNotice.h"
 #include "platform/dbus/DBusRingNotice.h"
+#include "platform/dbus/LogindSleepBlock.h"
 #include "platform/dbus/LogindSleepWatch.h"
 #include "platform/dbus/TrayStatusItem.h"
 #include "platform/qt/QtClipboard.h"
@@ -32,6 +33,8 @@ struct SystemPlatform::Parts {
     DBusRingNotice ringNotice;
     DBusMissedNotice missedNotice;
     LogindSleepWatch sleepWatch;
+    std::unique_ptr<WakeAlarm> wakeAlarm = createWakeAlarm();
+    LogindSleepBlock sleepBlock;
 };
 
 SystemPlatform::SystemPlatform() : parts(std::make_unique<Parts>()) {
@@ -49,6 +52,8 @@ SystemPlatform::SystemPlatform() : parts(std::make_unique<Parts>()) {
     handles.ringNotice = &parts->ringNotice;
     handles.missedNotice = &parts->missedNotice;
     handles.sleepWatch = &parts->sleepWatch;
+    handles.wakeAlarm = parts->wakeAlarm.get();
+    handles.sleepBlock = &parts->sleepBlock;
 }
 
 SystemPlatform::~SystemPlatform() = default;

@@ -15,6 +15,8 @@ void App::App4WindowHandle(const AlarmPicks& picks) {
     pSound = picks.sound;
     setMenuTitle(menuentry::statusLine, menutitle::setAtTime() + timeText());
     pSnooze = picks.snooze;
+    // The timer was armed before the new time was stored.
+    wakeUpdate();
 
     PrefsWrite();
     if (WindowAlarmClock* window = WindowAlarmClock::ifOpen())

@@ -104,8 +104,11 @@ FakePlatform::FakePlatform(const QDateTime& start) : time(start) {
 }
 
 platform::Platform FakePlatform::bundle() {
-    return platform::Platform{&time,        &time,  &messageBox,  &clipboard,  &urls,       &process,      &desktop,
-                              &statusItems, &audio, &environment, files.get(), &ringNotice, &missedNotice, &sleepWatch};
+    platform::Platform fakes{&time,        &time,  &messageBox,  &clipboard,  &urls,       &process,      &desktop,
+                             &statusItems, &audio, &environment, files.get(), &ringNotice, &missedNotice, &sleepWatch};
+    fakes.wakeAlarm = &wakeAlarm;
+    fakes.sleepBlock = &sleepBlock;
+    return fakes;
 }
 
 void FakeRingNotice::click(const QString& action, const QString& token) const {

@@ -241,6 +241,23 @@ public:
     std::function<void()> woken;
 };
 
+// The computer's wake from suspend: the moment set, if any.
+class FakeWakeAlarm : public platform::WakeAlarm {
+public:
+    QString unavailableBecause() const override { return {}; }
+    void set(qint64 utcMs) override { wakeAtMs = utcMs; }
+    void clear() override { wakeAtMs.reset(); }
+    std::optional<qint64> wakeAtMs;
+};
+
+// Whether the computer is kept from sleeping.
+class FakeSleepBlock : public platform::SleepBlock {
+public:
+    void hold() override { held = true; }
+    void release() override { held = false; }
+    bool held = false;
+};
+
 // Every fake, on one simulated time source, with a temporary home folder whose
 // preferences folder lies two levels below it, as on the real system.
 struct FakePlatform {
@@ -265,4 +282,6 @@ struct FakePlatform {
     FakeRingNotice ringNotice;
     FakeMissedNotice missedNotice;
     FakeSleepWatch sleepWatch;
+    FakeWakeAlarm wakeAlarm;
+    FakeSleepBlock sleepBlock;
 };

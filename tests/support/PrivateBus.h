@@ -21,6 +21,8 @@ public:
 
     // False when dbus-daemon is missing or did not start.
     bool running() const { return !address.isEmpty(); }
+    // Where other processes reach it (as DBUS_SYSTEM_BUS_ADDRESS, say).
+    QString busAddress() const { return address; }
     QDBusConnection connection();
     // Whether a name has an owner on the bus, asked through a client of its own.
     bool hasOwner(const QString& name);
