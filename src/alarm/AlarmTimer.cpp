@@ -1,5 +1,6 @@
 #include "alarm/AlarmTimes.h"
 #include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
 #include "core/App.h"
 
 void App::enableAlarmTimer(Timer1& timer) {
@@ -27,4 +28,6 @@ void App::armNewAlarmTimer() {
 void App::stopAlarmTimer() {
     if (timeralarm)
         timeralarm->stop();
+    // Switched off: a dialog made for a coming ring is not wanted.
+    WindowDialog::releasePrepared();
 }
