@@ -43,7 +43,7 @@ if [ -n "${session_run[*]}" ]; then
     cp "$program" "$SESSION_DIR/tockwell"
     program=$SESSION_DIR/tockwell
 fi
-pid= watcher=
+pid='' watcher=''
 stop() {
     if [ -n "$watcher" ]; then
         kill -- "-$watcher" 2>/dev/null || kill "$watcher" 2>/dev/null || true
