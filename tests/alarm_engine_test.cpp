@@ -7,6 +7,7 @@
 #include "statusmenu/PictureCache.h"
 #include "windows/LineBreakLabel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -111,6 +113,60 @@ TEST(RingPreparation, PlayStartedOnItsSecondWithoutItsRingIsCancelledSoon) {
     EXPECT_EQ(scene.audio.held(), nullptr);
     EXPECT_EQ(scene.audio.cancellations, 1);
     EXPECT_FALSE(scene.audio.isPlaying());
+}
+
+// The ringing dialog of a coming ring is made ahead of its second with its
+// native window, hidden, so that the ring only has to show it; a ring that
+// does not come after all takes it away again.
+TEST(RingPreparation, DialogIsMadeHiddenAheadAndShownByItsRingOrReleased) {
+    enum class JustBefore { Nothing, SwitchedOff, ClockSetBack, ApplicationEnds };
+    for (JustBefore change :
+         {JustBefore::Nothing, JustBefore::SwitchedOff, JustBefore::ClockSetBack, JustBefore::ApplicationEnds}) {
+        SCOPED_TRACE(int(change));
+        AlarmScene scene;
+        scene.startWith(QTime(7, 29, 50), QTime(7, 30));
+        scene.pickEntry2();
+        scene.runUntil(QTime(7, 29, 56, 500));
+        EXPECT_EQ(WindowDialog::ifPrepared(), nullptr) << "not made while the ring is far";
+        scene.runUntil(QTime(7, 29, 59, 500));
+        const QPointer<WindowDialog> ready = WindowDialog::ifPrepared();
+        ASSERT_NE(ready, nullptr);
+        ASSERT_NE(ready->windowHandle(), nullptr);
+        EXPECT_NE(ready->windowHandle()->handle(), nullptr) << "its platform window exists";
+        EXPECT_TRUE(ready->PushStop->testAttribute(Qt::WA_WState_Polished));
+        EXPECT_FALSE(ready->isVisible());
+        EXPECT_FALSE(ready->windowHandle()->isVisible());
+        EXPECT_EQ(scene.dialog(), nullptr);
+        EXPECT_FALSE(scene.app->ringing());
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+
+        switch (change) {
+        case JustBefore::Nothing:
+            scene.runUntil(QTime(7, 30, 0, 10));
+            EXPECT_EQ(scene.dialog(), ready.data()) << "the ring shows the prepared dialog";
+            EXPECT_TRUE(ready->isVisible());
+            EXPECT_TRUE(scene.app->ringing());
+            EXPECT_EQ(WindowDialog::ifPrepared(), nullptr);
+            continue;
+        case JustBefore::SwitchedOff:
+            scene.pickEntry2();
+            break;
+        case JustBefore::ClockSetBack:
+            scene.time.stepWall(-60 * 1000);
+            scene.time.advance(1000);
+            break;
+        case JustBefore::ApplicationEnds:
+            scene.app.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(ready.isNull());
+            EXPECT_EQ(WindowDialog::ifPrepared(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(ready.isNull()) << "released with its native window";
+        EXPECT_EQ(WindowDialog::ifPrepared(), nullptr);
+        scene.time.advance(1500);
+        EXPECT_EQ(scene.dialog(), nullptr);
+    }
 }
 
 TEST_F(AlarmCheck, MinuteBeforeMidnightAlarmIsOrange) {

@@ -1,5 +1,6 @@
 #include "alarm/AlarmTimes.h"
 #include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
 #include "core/App.h"
 
 void App::enableAlarmTimer(Timer1& timer) {
@@ -29,4 +30,6 @@ void App::stopAlarmTimer() {
     if (timeralarm)
         timeralarm->stop();
     wakeUpdate();
+    // Switched off: a dialog made for a coming ring is not wanted.
+    WindowDialog::releasePrepared();
 }

@@ -1,6 +1,7 @@
 #include "alarm/AlarmCrossing.h"
 #include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
 #include "core/App.h"
 #include "core/RoutineTrace.h"
 
@@ -45,6 +46,7 @@ void App::alarmMissed() {
     wakeUpdate();
     // A sound readied just before the alarm second is not wanted any more; a ring going on plays on.
     sounds().cancelPreparation();
+    WindowDialog::releasePrepared();
     setMenuTitle(menuentry::startStop, menutitle::startAlarm());
     // The icon of a ring nobody answered; a ring still going on keeps its own.
     if (!ringing())

@@ -1,6 +1,7 @@
 #include "alarm/AlarmCrossing.h"
 #include "alarm/RingSound.h"
 #include "alarm/Timer1.h"
+#include "alarm/WindowDialog.h"
 #include "core/App.h"
 
 namespace {
@@ -33,9 +34,14 @@ bool ringStillDue(const App& app, qint64 dueMs) {
 
 void App::prepareRing(const ClockReading& now) {
     const qint64 untilMs = msUntil(now.localTimeOfDay(), pHour, pMinute, pSecond);
-    if (untilMs > prepareAheadMs)
+    if (untilMs > prepareAheadMs) {
+        // The clock was set back or the alarm moved: the ring does not come now.
+        WindowDialog::releasePrepared();
         return;
+    }
     const qint64 dueMs = now.utcMs + untilMs;
     // Asked just before the second by the ring's sound, which ends with the application.
     sounds().prepare(pSound, dueMs, [this, dueMs] { return ringStillDue(*this, dueMs); });
+    // The dialog's first show would otherwise cost its window's making at the second.
+    WindowDialog::prepare(*this, pSnooze);
 }

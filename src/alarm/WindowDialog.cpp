@@ -10,6 +10,7 @@
 #include "windows/WindowParts.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -17,6 +18,8 @@
 
 namespace {
 QPointer<WindowDialog> openDialog;
+// Made before the ring's second, not yet shown; the ring takes it over.
+QPointer<WindowDialog> preparedDialog;
 constexpr int dialogWidth = 350;
 constexpr int dialogHeight = 185;
 // The two buttons stand side by side at the bottom, Snooze left and Stop
@@ -33,8 +36,13 @@ constexpr int noteTop = 118;
 
 WindowDialog& WindowDialog::showRing(App& app, qint64 snoozeMinutes) {
     if (!openDialog) {
-        openDialog = new WindowDialog(app);
-        app.windows().add(openDialog);
+        if (preparedDialog) {
+            openDialog = preparedDialog; // already among the application's windows
+            preparedDialog = nullptr;
+        } else {
+            openDialog = new WindowDialog(app);
+            app.windows().add(openDialog);
+        }
         app.ringWindow = openDialog.data();
         app.ringingSince = app.shortTimeText();
         openDialog->show();
@@ -104,6 +112,33 @@ void WindowDialog::setOutputState(platform::OutputState state) {
 
 WindowDialog* WindowDialog::ifOpen() {
     return openDialog.data();
+}
+
+void WindowDialog::prepare(App& app, qint64 snoozeMinutes) {
+    if (preparedDialog || openDialog)
+        return;
+    auto* dialog = new WindowDialog(app);
+    // The process's first window is the dear one: on Wayland, what the
+    // display connection sets up for it, the platform window, the widgets'
+    // styles and the text's layout and glyphs took a quarter of a second and
+    // more at the second itself. Done here, the ring's show only maps what
+    // exists. A window made but not shown is not mapped: nothing appears,
+    // takes the focus or joins the desktop's list of windows.
+    dialog->offerSnooze(snoozeMinutes);
+    app.platform().desktop->prepareWindow(dialog);
+    QImage warm(dialog->size(), QImage::Format_ARGB32_Premultiplied);
+    dialog->render(&warm);
+    preparedDialog = dialog;
+    // It calls the application when it is shown: the application's end takes it too.
+    app.windows().add(dialog);
+}
+
+WindowDialog* WindowDialog::ifPrepared() {
+    return preparedDialog.data();
+}
+
+void WindowDialog::releasePrepared() {
+    delete preparedDialog.data();
 }
 
 void WindowDialog::closeDialog() {
@@ -205,6 +240,8 @@ void WindowDialog::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    if (preparedDialog == this)
+        preparedDialog = nullptr;
     if (openDialog == this) {
         openDialog = nullptr; // the next ring gets a fresh dialog even before this one is gone
         app.ringWindow = nullptr;

@@ -25,6 +25,16 @@ public:
     static WindowDialog& showRing(App& app, qint64 snoozeMinutes);
     // The open dialog, or null.
     static WindowDialog* ifOpen();
+    // Builds the dialog of a coming ring ahead of its second, hidden: its
+    // native window made, styled and drawn once off screen, so that showRing()
+    // only has to map it. Nothing is shown, focused or listed by the desktop
+    // until then. Does nothing while one is prepared or open.
+    static void prepare(App& app, qint64 snoozeMinutes);
+    // The prepared dialog no ring has taken yet, or null.
+    static WindowDialog* ifPrepared();
+    // Destroys the prepared dialog with its native window, when the ring it
+    // was made for does not come after all.
+    static void releasePrepared();
     // Closes and destroys the open dialog; nothing happens when none is open.
     static void closeDialog();
 

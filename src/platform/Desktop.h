@@ -24,6 +24,11 @@ public:
     // as far as the desktop allows. `activationToken` is one the desktop handed out for
     // a user's action (a click on a notification); it lets strict desktops agree.
     virtual void activateWindow(QWidget* window, const QString& activationToken = QString()) = 0;
+    // Makes `window`'s native window now, hidden, along with whatever the
+    // display connection sets up only for the process's first window shown,
+    // so that showing it later costs little more than its mapping. Nothing
+    // appears on the screen.
+    virtual void prepareWindow(QWidget* window) = 0;
     // Whether the program quits by itself once its last window has closed.
     virtual void setQuitOnLastWindowClosed(bool quit) = 0;
     // Called when the desktop's light/dark appearance or palette changes.

@@ -55,6 +55,7 @@ public:
     }
     void setQuitOnLastWindowClosed(bool quit) override { quitOnLastWindowClosed = quit; }
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
+    void prepareWindow(QWidget* window) override { window->winId(); }
 
     QSize screen{1440, 900}; // the main screen, its top-left corner at 0, 0
     QList<QRect> otherScreens;

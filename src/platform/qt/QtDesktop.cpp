@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -52,6 +53,18 @@ void QtDesktop::activateWindow(QWidget* window, const QString& activationToken) 
         if (shown && shown->isVisible() && !shown->isActiveWindow())
             QApplication::alert(shown);
     });
+}
+
+void QtDesktop::prepareWindow(QWidget* window) {
+    window->winId();
+    // On Wayland the first window shown loads the graphics buffer integration
+    // (EGL and its driver: a quarter of a second and more, with a software
+    // renderer longer), even for a frameless window drawn in shared memory:
+    // the window decorations ask whether it draws them. Asking the same
+    // integration a question now loads it ahead. On X11 nothing shown needs
+    // it, and it is not loaded for nothing.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QOpenGLContext::supportsThreadedOpenGL();
 }
 
 void QtDesktop::setQuitOnLastWindowClosed(bool quit) {

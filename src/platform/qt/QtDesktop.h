@@ -13,6 +13,7 @@ public:
     QSize mainScreenSize() const override;
     QList<QRect> screens() const override;
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override;
+    void prepareWindow(QWidget* window) override;
     void setQuitOnLastWindowClosed(bool quit) override;
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 
