@@ -43,20 +43,21 @@ fact() {
     facts+=("$*")
 }
 
-# Plasma takes 20 to 90 s to come up on a busy 2-core machine.
-e2e_begin 220
-panel=$(kde_panel_rect) || e2e_fail "Plasma's panel is not on the screen"
+# Plasma takes 20 to 90 s to come up on a busy 2-core machine, and each
+# step of the case a few seconds.
+e2e_begin 300
+e2e_until 30 kde_panel_rect || e2e_fail "Plasma's panel is not on the screen: $(kde_windows)"
+panel=$(kde_panel_rect)
 read -r px py pw ph <<<"$panel"
 e2e_log "Plasma's panel is at $panel"
 kde_screenshot "$e2e_dir/before.png" || e2e_fail "no screenshot of the desktop"
 items_before=$(kde_panel_items "$e2e_dir/before.png" "$panel")
-# The clock and the button beside it, at the right end: the minute may turn
-# between two screenshots.
-clock_rect="$((px + pw - 160)) $py 160 $ph"
 
 e2e_write_prefs 07:30 Siren 1
 e2e_clock_jumps=1
-e2e_start_program "2024-03-05 07:29:00"
+# Three minutes for the steps before the ring, ample on a busy machine; the
+# clock is set forward to just before the ring once they are done.
+e2e_start_program "2024-03-05 07:27:00"
 launch_ms=$(e2e_launch_ms)
 
 # ---- The icon: registered, then drawn.
@@ -66,34 +67,40 @@ icon_drawn() { icon_rect=$(kde_tray_icon_rect "$items_before" "$panel"); }
 e2e_until 20 icon_drawn || e2e_fail "Plasma's panel does not show the program's icon"
 fact "icon drawn on the panel at $icon_rect, $(($(e2e_now_ms) - launch_ms)) ms after the launch (seen by screenshots)"
 read -r ix iy iw ih <<<"$icon_rect"
-# The highlight Plasma draws around an icon under the pointer.
-hover_rect="$((ix - 8)) $py $((iw + 16)) $ph"
 idle_picture=$(kde_picture "$icon_rect")
 
 # ---- The menus, each beside the panel.
+# What changes there after a click on the icon: the bottom right of the
+# screen, where menus of the tray open (relative to it, the masks below).
+corner="$((px + pw - 600)) $((py + ph - 600)) 600 600"
+read -r cx cy _ _ <<<"$corner"
+masks=("$((ix - 8 - cx)) $((py - cy)) $((iw + 16)) $ph" "$((px + pw - 160 - cx)) $((py - cy)) 160 $ph")
 open_menu() { # 272|273 what: prints the menu's rectangle
-    local box
-    kde_screenshot "$e2e_dir/rest.png" || return 1
+    local box bx by bw bh
+    kde_screenshot_of "$e2e_dir/rest.png" "$corner" || return 1
     kde_click $((ix + iw / 2)) $((iy + ih / 2)) "$1" || return 1
     menu_shown() {
-        kde_screenshot "$e2e_dir/now.png" &&
-            box=$(kde_changed_box "$e2e_dir/rest.png" "$e2e_dir/now.png" "$hover_rect" "$clock_rect") &&
-            read -r _ _ bw bh <<<"$box" && ((bw >= 60 && bh >= 60))
+        kde_screenshot_of "$e2e_dir/now.png" "$corner" &&
+            box=$(kde_changed_box "$e2e_dir/rest.png" "$e2e_dir/now.png" "${masks[@]}") &&
+            read -r bx by bw bh <<<"$box" && ((bw >= 60 && bh >= 60))
     }
-    e2e_until 10 menu_shown || return 1
+    e2e_until 20 menu_shown || return 1
     # Drawn in full.
     e2e_sleep 0.5
-    menu_shown && echo "$box"
+    menu_shown && echo "$((bx + cx)) $((by + cy)) $bw $bh"
 }
 close_menu() {
     kde_input "key 1"
     e2e_sleep 0.5
 }
-# Beside the panel along the bottom: wholly above it, and reaching the icon's column.
+# Beside the panel along the bottom: wholly above it, and reaching the
+# icon's column. A few pixels of the panel's top may change while a menu of
+# its is open (the item's highlight, the menu's shadow): 10 at most.
 beside_panel() { # menu-rect what
     local mx my mw mh
     read -r mx my mw mh <<<"$1"
-    if ((my + mh > py)); then
+    if ((my + mh > py + 10)); then
+        cp "$e2e_dir/now.png" "$e2e_artifacts/$e2e_case-${2// /-}.png" 2>/dev/null
         fault "$2: the menu ($1) reaches $((my + mh - py)) px over the panel (top at $py)"
     elif ((mx > ix + iw + 12 || mx + mw < ix - 12)); then
         fault "$2: the menu ($1) opened away from the icon ($icon_rect)"
@@ -101,13 +108,13 @@ beside_panel() { # menu-rect what
         fact "$2: a menu beside the panel at $1"
     fi
 }
-# Picks the entry on the menu's line of text given (0 the first, -1 the last).
-pick() { # menu-rect line what
-    local mx my mw mh lines
-    read -r mx my mw mh <<<"$1"
-    mapfile -t lines < <(e2e_tray_menu_lines "$1")
-    ((${#lines[@]} >= 5)) || { fault "$3: the menu shows ${#lines[@]} lines of text, not the entries"; return 1; }
-    kde_click $((mx + mw / 2)) "${lines[$2]}"
+# Picks an entry of the open menu with the keyboard, as the menu has it:
+# Down Down skips the disabled status line to "Start alarm clock!", Up is
+# the last entry, "Quit Tockwell".
+start_entry=("key 108" "key 108" "key 28")
+quit_entry=("key 103" "key 28")
+pick() { # keys...
+    kde_input "$@"
 }
 
 start_alarm=
@@ -121,13 +128,13 @@ fi
 # the exported menu where it cannot (Wayland).
 if menu=$(open_menu 272); then
     beside_panel "$menu" "left click"
-    pick "$menu" 2 "left-click menu" && start_alarm=1
+    pick "${start_entry[@]}" && start_alarm=1
 else
     fault "a left click on the icon opened no menu"
 fi
 if [ -z "$start_alarm" ]; then
     menu=$(open_menu 273) || e2e_fail "no menu to switch the alarm on from"
-    pick "$menu" 2 "right-click menu" || e2e_fail "could not pick \"Start alarm clock!\""
+    pick "${start_entry[@]}" || e2e_fail "could not pick \"Start alarm clock!\""
 fi
 armed() { [ "$(kde_picture "$icon_rect")" != "$idle_picture" ]; }
 e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
@@ -219,7 +226,7 @@ second_status=$?
 settings_shown && fact "starting the program again opened the settings window"
 
 # ---- Quit, from the menu's last entry.
-if menu=$(open_menu 273) && pick "$menu" -1 "Quit"; then
+if menu=$(open_menu 273) && pick "${quit_entry[@]}"; then
     e2e_wait_exit 10 status
     ((status == 0)) || fault "the program ended with status $status after Quit"
     fact "Quit ended the program with status $status"

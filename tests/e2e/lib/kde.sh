@@ -176,7 +176,7 @@ kde_input_done() { # at_least
 }
 
 # Input through the desktop's own path: XTest on X11, fake input on Wayland.
-kde_input() { # command...: "move X Y", "click 272|273", "key CODE"
+kde_input() { # command...: "move X Y", "click 272|273", "key CODE" (evdev: 1 Escape, 28 Return, 103 Up, 108 Down)
     if [ "$SESSION_HOST" = kde-x11 ]; then
         local c x y
         for c in "$@"; do
@@ -186,6 +186,8 @@ kde_input() { # command...: "move X Y", "click 272|273", "key CODE"
             "click 273") xdotool click 3 ;;
             "key 28") xdotool key Return ;;
             "key 1") xdotool key Escape ;;
+            "key 103") xdotool key Up ;;
+            "key 108") xdotool key Down ;;
             *) echo "no X11 input for $c" >&2; return 1 ;;
             esac || return 1
         done
@@ -289,9 +291,25 @@ kde_words_in_line() { # screenshot "x y width" line_y
         }'
 }
 
+# A rectangle of the screen as a PNG; on X11 straight from the server, no
+# picture of the whole screen written and read again.
+kde_screenshot_of() { # file "x y width height"
+    local x y w h
+    read -r x y w h <<<"$2"
+    if [ "$SESSION_HOST" = kde-wayland ]; then
+        kde_screenshot "$1.full.png" && convert "$1.full.png" -crop "${w}x$h+$x+$y" +repage "$1"
+    else
+        import -window root -crop "${w}x$h+$x+$y" +repage "$1" 2>/dev/null
+    fi
+}
+
 # The pixels of a rectangle of the screen, as a checksum.
 kde_picture() { # "x y width height"
     local shot=$e2e_dir/picture.png x y w h
     read -r x y w h <<<"$1"
-    kde_screenshot "$shot" && convert "$shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+    if [ "$SESSION_HOST" = kde-wayland ]; then
+        kde_screenshot "$shot" && convert "$shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+    else
+        import -window root -crop "${w}x$h+$x+$y" +repage rgb:- 2>/dev/null | md5sum
+    fi
 }
