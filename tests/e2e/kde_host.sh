@@ -174,7 +174,7 @@ ring() { # alarm_ms what
 # Plasma's notification popup: a window of plasmashell's that the desktop did not have before.
 popup_rect() {
     kde_windows | awk -F '\t' -v py="$py" '{ split($1, f, " ") }
-        f[6] == "plasmashell" && f[2] + f[4] <= py && f[3] < 800 && f[4] < 400 && f[4] > 40 {
+        f[6] ~ /plasmashell$/ && f[2] + f[4] <= py && f[3] < 800 && f[4] < 400 && f[4] > 40 {
             print f[1], f[2], f[3], f[4]; found = 1; exit } END { exit !found }'
 }
 dialog_open() { kde_program_windows | grep -q ' (Timer elapsed)$'; }

@@ -145,7 +145,7 @@ kde_active_caption() {
 kde_screenshot() { # file
     if [ "$SESSION_HOST" = kde-wayland ]; then
         local shot
-        shot=$(qdbus org.kde.KWin /Screenshot org.kde.kwin.Screenshot.screenshotFullscreen false 2>/dev/null) &&
+        shot=$(qdbus org.kde.KWin /Screenshot org.kde.kwin.Screenshot.screenshotFullscreen 2>/dev/null) &&
             [ -s "$shot" ] && convert "$shot" "$1" && rm -f "$shot"
     else
         import -window root "$1"
@@ -208,15 +208,15 @@ kde_click() { # x y [272|273]
 session_kde_tray_start() {
     session_spawn plasmashell plasmashell --no-respawn
     session_tray_pid=$!
-    # Plasma takes 2 to 20 s here, more on a busy machine.
-    e2e_until 60 session_sni_host || { echo "Plasma's tray did not start" >&2; return 1; }
+    # Plasma takes 2 to 20 s here, over a minute on a busy machine.
+    e2e_until 90 session_sni_host || { echo "Plasma's tray did not start" >&2; return 1; }
 }
 
 # ---- Plasma's panel, its tray and its popups, as the screen shows them.
 
 # The panel along the bottom: "x y width height".
 kde_panel_rect() {
-    kde_windows | awk -F '\t' '{ split($1, f, " ") } f[6] == "plasmashell" && $2 == "Plasma" && f[4] < 100 {
+    kde_windows | awk -F '\t' '{ split($1, f, " ") } f[6] ~ /plasmashell$/ && $2 == "Plasma" && f[4] < 100 {
         print f[1], f[2], f[3], f[4]; found = 1; exit } END { exit !found }'
 }
 
@@ -297,7 +297,9 @@ kde_screenshot_of() { # file "x y width height"
     local x y w h
     read -r x y w h <<<"$2"
     if [ "$SESSION_HOST" = kde-wayland ]; then
-        kde_screenshot "$1.full.png" && convert "$1.full.png" -crop "${w}x$h+$x+$y" +repage "$1"
+        local shot
+        shot=$(qdbus org.kde.KWin /Screenshot org.kde.kwin.Screenshot.screenshotArea "$x" "$y" "$w" "$h" 2>/dev/null) &&
+            [ -s "$shot" ] && convert "$shot" "$1" && rm -f "$shot"
     else
         import -window root -crop "${w}x$h+$x+$y" +repage "$1" 2>/dev/null
     fi
@@ -308,7 +310,7 @@ kde_picture() { # "x y width height"
     local shot=$e2e_dir/picture.png x y w h
     read -r x y w h <<<"$1"
     if [ "$SESSION_HOST" = kde-wayland ]; then
-        kde_screenshot "$shot" && convert "$shot" -crop "${w}x$h+$x+$y" +repage rgb:- | md5sum
+        kde_screenshot_of "$shot" "$1" && convert "$shot" rgb:- | md5sum
     else
         import -window root -crop "${w}x$h+$x+$y" +repage rgb:- 2>/dev/null | md5sum
     fi
