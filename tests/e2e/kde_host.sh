@@ -159,6 +159,14 @@ ring() { # alarm_ms what
     fact "$2: the ringing dialog mapped $delay ms after the alarm second"
     ((delay >= -e2e_ring_early_ms)) || fault "$2: the dialog came $((-delay)) ms before its second"
     ((delay <= 50)) || fault "$2: the dialog came $delay ms after its second, not within 50 ms"
+    # What Plasma is told to mark the icon with while it rings.
+    local item status
+    item=$(session_sni_property RegisteredStatusNotifierItems | grep -o "[^'\"]*StatusNotifierItem-$e2e_pid-[^'\"]*" | head -n 1)
+    local path=/StatusNotifierItem
+    [[ $item == */* ]] && path=/${item#*/}
+    status=$(gdbus call --session --dest "${item%%/*}" --object-path "$path" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Status 2>/dev/null)
+    fact "$2: the item's status while it rings: $status"
     has_keyboard() {
         active_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' -v from="$mapped_ms" '{ split($1, f, " ") }
             f[1] == "activated" && $2 == c && f[2] >= from { print f[2]; found = 1; exit } END { exit !found }')

@@ -242,8 +242,8 @@ kde_panel_items() { # screenshot "x y width height"
     done
 }
 
-# The program's icon on the panel: the one picture of a tray icon's size
-# that was not there before it started (kde_panel_items then); "x y width height".
+# The program's icon on the panel: the rightmost picture of a tray icon's
+# size that was not there before it started (kde_panel_items then); "x y width height".
 kde_tray_icon_rect() { # items-before panel-rect
     local shot=$e2e_dir/screen.png px py pw ph x w sum
     read -r px py pw ph <<<"$2"
@@ -254,8 +254,11 @@ kde_tray_icon_rect() { # items-before panel-rect
         # Not the clock's digits at the right end, which change by the minute.
         ((w >= 10 && w <= 40 && x < px + pw - 160)) && ! grep -q " $sum\$" <<<"$1" && new+=("$x $w")
     done <"$e2e_dir/panel-items"
-    ((${#new[@]} == 1)) || return 1
-    read -r x w <<<"${new[0]}"
+    # Plasma's own notifications applet may come into the tray meanwhile (a
+    # bell, when it has something to show); it sits left of the
+    # applications' items.
+    ((${#new[@]} >= 1)) || return 1
+    read -r x w <<<"${new[-1]}"
     echo "$x $((py + ph / 2 - w / 2)) $w $w"
 }
 
