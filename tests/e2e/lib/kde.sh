@@ -66,6 +66,10 @@ kde_settings() {
     printf '[KDE]\nAnimationDurationFactor=0\n' >"$XDG_CONFIG_HOME/kdeglobals"
     printf '[Plugins]\nslideEnabled=false\nfadeEnabled=false\nscaleEnabled=false\nglideEnabled=false\n' \
         >"$XDG_CONFIG_HOME/kwinrc"
+    # KWin tells of every screenshot taken through it ("Screenshot saved
+    # to ...") with a notification of the workspace's own: not in the tests'
+    # screenshots, nor among the notifications they look for.
+    printf '[Event/notification]\nAction=\n' >"$XDG_CONFIG_HOME/plasma_workspace.notifyrc"
     # A level of focus-stealing prevention other than Plasma's default, from the case.
     if [ -n "${KDE_FOCUS_LEVEL:-}" ]; then
         printf '[Windows]\nFocusStealingPreventionLevel=%s\n' "$KDE_FOCUS_LEVEL" >>"$XDG_CONFIG_HOME/kwinrc"
@@ -252,7 +256,10 @@ kde_tray_icon_rect() { # items-before panel-rect
     local new=()
     while read -r x w sum; do
         # Not the clock's digits at the right end, which change by the minute.
-        ((w >= 10 && w <= 40 && x < px + pw - 160)) && ! grep -q " $sum\$" <<<"$1" && new+=("$x $w")
+        ((w >= 10 && w <= 40 && x < px + pw - 160)) || continue
+        # The tray grows to the left: the items it had keep their places
+        # (not their pixels, on a translucent panel).
+        awk -v x="$x" '$1 - x <= 3 && x - $1 <= 3 { found = 1 } END { exit !found }' <<<"$1" || new+=("$x $w")
     done <"$e2e_dir/panel-items"
     # Plasma's own notifications applet may come into the tray meanwhile (a
     # bell, when it has something to show); it sits left of the
