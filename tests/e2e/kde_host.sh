@@ -82,24 +82,27 @@ open_menu() { # 272|273 what: prints the menu's rectangle
     menu_shown() {
         kde_screenshot_of "$e2e_dir/now.png" "$corner" &&
             box=$(kde_changed_box "$e2e_dir/rest.png" "$e2e_dir/now.png" "${masks[@]}") &&
-            read -r bx by bw bh <<<"$box" && ((bw >= 60 && bh >= 60))
+            read -r bx by bw bh <<<"$box" && ((bw >= 60 && bh >= 100))
     }
     e2e_until 20 menu_shown || return 1
     # Drawn in full.
     e2e_sleep 0.5
     menu_shown && echo "$((bx + cx)) $((by + cy)) $bw $bh"
 }
+# The pointer off the panel, where it leaves no highlight on the icon.
+pointer_away() { kde_input "move $((px + pw / 2)) $((py / 2))"; }
 close_menu() {
     kde_input "key 1"
+    pointer_away
     e2e_sleep 0.5
 }
 # Beside the panel along the bottom: wholly above it, and reaching the
 # icon's column. A few pixels of the panel's top may change while a menu of
-# its is open (the item's highlight, the menu's shadow): 10 at most.
+# its is open (the item's highlight, the menu's shadow): 8 to 11 seen, 12 allowed.
 beside_panel() { # menu-rect what
     local mx my mw mh
     read -r mx my mw mh <<<"$1"
-    if ((my + mh > py + 10)); then
+    if ((my + mh > py + 12)); then
         cp "$e2e_dir/now.png" "$e2e_artifacts/$e2e_case-${2// /-}.png" 2>/dev/null
         fault "$2: the menu ($1) reaches $((my + mh - py)) px over the panel (top at $py)"
     elif ((mx > ix + iw + 12 || mx + mw < ix - 12)); then
@@ -114,7 +117,7 @@ beside_panel() { # menu-rect what
 start_entry=("key 108" "key 108" "key 28")
 quit_entry=("key 103" "key 28")
 pick() { # keys...
-    kde_input "$@"
+    kde_input "$@" && pointer_away
 }
 
 start_alarm=
@@ -132,6 +135,7 @@ if menu=$(open_menu 272); then
 else
     fault "a left click on the icon opened no menu"
 fi
+[ -n "$start_alarm" ] || close_menu
 if [ -z "$start_alarm" ]; then
     menu=$(open_menu 273) || e2e_fail "no menu to switch the alarm on from"
     pick "${start_entry[@]}" || e2e_fail "could not pick \"Start alarm clock!\""
