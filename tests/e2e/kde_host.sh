@@ -155,7 +155,7 @@ ring() { # alarm_ms what
     # The last one added: an earlier ring's dialog is in the log before this one.
     dialog_added() {
         mapped_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' '{ split($1, f, " ") }
-            f[1] == "added" && $2 == c { ms = f[2] } END { print ms + 0 }')
+            f[1] == "added" && $2 == c { ms = f[2] } END { print (ms == "" ? 0 : ms) }')
         ((mapped_ms > alarm_ms - 5000))
     }
     e2e_until $(((alarm_ms - $(e2e_now_ms)) / 1000 + 10)) dialog_added || e2e_fail "$2: no ringing dialog"
