@@ -191,7 +191,9 @@ popup_rect() {
 }
 dialog_open() { kde_program_windows | grep -q ' (Timer elapsed)$'; }
 dialog_closed() { ! dialog_open; }
-# Clicks a button of the notification, by its place in the row of buttons.
+# Clicks a button of the notification, by its place in the row of buttons
+# counted from the right ("Stop" "Snooze" at the right end; a critical
+# notification's coloured edge at the left reads as one more).
 answer() { # index label what
     local popup x y w h lines words
     e2e_until 10 popup_rect || { fault "$3: no notification of Plasma's on the screen"; return 1; }
@@ -212,7 +214,7 @@ answer() { # index label what
 
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 ring "$alarm_ms" "the ring"
-answer 1 Snooze "the ring"
+answer -1 Snooze "the ring"
 snooze_ms=$(e2e_now_ms)
 shows_armed() { [ "$(kde_picture "$icon_rect")" = "$armed_picture" ]; }
 e2e_until 5 shows_armed || fault "the icon does not show the alarm on after Snooze"
@@ -221,7 +223,7 @@ e2e_until 5 shows_armed || fault "the icon does not show the alarm on after Snoo
 due=$((($(e2e_fake_ms "$snooze_ms") / 1000 + 60)))
 e2e_jump_clock "@$((due - 4))"
 ring "$(e2e_real_ms_of "@$due")" "the snoozed ring"
-answer 0 Stop "the snoozed ring"
+answer -2 Stop "the snoozed ring"
 shows_idle() { [ "$(kde_picture "$icon_rect")" = "$idle_picture" ]; }
 e2e_until 5 shows_idle || fault "the icon does not show the alarm off after Stop"
 
