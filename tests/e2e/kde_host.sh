@@ -15,7 +15,8 @@
 # A step that goes wrong is reported and the case goes on where it can, so
 # that one run tells every fault; it fails at the end. KDE_FOCUS_LEVEL=N
 # runs it at another focus-stealing prevention level (0 none ... 4 extreme);
-# then the keyboard is told, not required.
+# then the keyboard is told, not required, and on X11 another program has
+# the keyboard when the alarm rings.
 #
 #   bash tests/e2e/kde_host.sh PROGRAM ARTIFACT_DIR x11|wayland
 . "$(dirname "$0")/lib/harness.sh"
@@ -147,6 +148,13 @@ e2e_sleep 1.2
 armed_picture=$(kde_picture "$icon_rect")
 (($(e2e_now_ms) < $(e2e_real_ms_of "2024-03-05 07:29:56") - 2500)) ||
     e2e_fail "the alarm was switched on too late to see the ring (a slow start?)"
+if [ -n "${KDE_FOCUS_LEVEL:-}" ] && [ "$host" = x11 ]; then
+    # The user works in another program when the alarm rings.
+    xterm -title "other program" &
+    session_adopt $!
+    other_active() { [ "$(kde_active_caption)" = "other program" ]; }
+    e2e_until 20 other_active || fault "another program did not get the keyboard"
+fi
 e2e_jump_clock "2024-03-05 07:29:56"
 
 # ---- The ring: the dialog as KWin adds it, the keyboard, the notification.
@@ -171,6 +179,9 @@ ring() { # alarm_ms what
     status=$(gdbus call --session --dest "${item%%/*}" --object-path "$path" \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Status 2>/dev/null)
     fact "$2: the item's status while it rings: $status"
+    local stacking
+    stacking=$(kde_stacking '(Timer elapsed)')
+    fact "$2: the window on top is \"${stacking%%$'\t'*}\"; the dialog demands attention: ${stacking#*$'\t'}"
     has_keyboard() {
         active_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' -v from="$mapped_ms" '{ split($1, f, " ") }
             f[1] == "activated" && $2 == c && f[2] >= from { print f[2]; found = 1; exit } END { exit !found }')
@@ -207,6 +218,7 @@ answer() { # index label what
     mapfile -t words < <(kde_words_in_line "$e2e_dir/popup.png" "$x $y $w" "${lines[-1]}")
     ((${#words[@]} >= 2)) || { fault "$3: the notification shows ${#words[@]} buttons, not Stop and Snooze"; return 1; }
     fact "$3: Plasma's notification at $popup, with buttons at x ${words[*]} on line ${lines[-1]}"
+    clicked_ms=$(e2e_now_ms)
     kde_click "${words[$1]}" "${lines[-1]}"
     e2e_until 5 dialog_closed || { fault "$3: the ring went on after $2 in the notification"; return 1; }
     fact "$3: $2 in Plasma's notification ended the ring"
@@ -214,17 +226,20 @@ answer() { # index label what
 
 alarm_ms=$(e2e_real_ms_of "2024-03-05 07:30:00")
 ring "$alarm_ms" "the ring"
+clicked_ms=$(e2e_now_ms)
 answer -1 Snooze "the ring"
-snooze_ms=$(e2e_now_ms)
-shows_armed() { [ "$(kde_picture "$icon_rect")" = "$armed_picture" ]; }
-e2e_until 5 shows_armed || fault "the icon does not show the alarm on after Snooze"
+snooze_ms=$clicked_ms
+# Snoozed, the alarm is on again (its picture for an alarm less than a minute away).
+shows_idle() { [ "$(kde_picture "$icon_rect")" = "$idle_picture" ]; }
+e2e_sleep 1.2
+shows_idle && fault "the icon shows the alarm off after Snooze"
 
-# The snoozed ring: a minute after Snooze, to the second; the clock goes forward to just before it.
+# The snoozed ring: a minute after the second Snooze was clicked in, unless
+# the program took the click in the next; the clock goes forward to just before it.
 due=$((($(e2e_fake_ms "$snooze_ms") / 1000 + 60)))
 e2e_jump_clock "@$((due - 4))"
 ring "$(e2e_real_ms_of "@$due")" "the snoozed ring"
 answer -2 Stop "the snoozed ring"
-shows_idle() { [ "$(kde_picture "$icon_rect")" = "$idle_picture" ]; }
 e2e_until 5 shows_idle || fault "the icon does not show the alarm off after Stop"
 
 # ---- Started again: the running one opens its settings window.

@@ -325,3 +325,22 @@ kde_picture() { # "x y width height"
         import -window root -crop "${w}x$h+$x+$y" +repage rgb:- 2>/dev/null | md5sum
     fi
 }
+
+# The window KWin keeps on top of the others, and whether a window with
+# this caption demands attention: "TOP-CAPTION\tyes|no".
+kde_stacking() { # caption
+    local tag=stack$RANDOM$RANDOM
+    cat >"$SESSION_DIR/$tag.js" <<JS
+var order = workspace.stackingOrder, top = "", wants = "no";
+for (var i = 0; i < order.length; i++) {
+    var c = order[i];
+    if (c.normalWindow || c.dialog) top = c.caption;
+    if (c.caption == "$1" && c.demandsAttention) wants = "yes";
+}
+print("$tag " + top + "\t" + wants);
+JS
+    kde_script "$SESSION_DIR/$tag.js" || return 1
+    e2e_until 10 grep -q "$tag " "$SESSION_DIR/kwin.log" || return 1
+    sed -n "s/.*$tag \\(.*\\)\$/\\1/p" "$SESSION_DIR/kwin.log" | tr -d '"'
+    rm -f "$SESSION_DIR/$tag.js"
+}
