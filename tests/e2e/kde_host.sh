@@ -179,9 +179,12 @@ ring() { # alarm_ms what
     status=$(gdbus call --session --dest "${item%%/*}" --object-path "$path" \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Status 2>/dev/null)
     fact "$2: the item's status while it rings: $status"
-    local stacking
-    stacking=$(kde_stacking '(Timer elapsed)')
-    fact "$2: the window on top is \"${stacking%%$'\t'*}\"; the dialog demands attention: ${stacking#*$'\t'}"
+    fact "$2: the dialog demands attention: $(kde_demands_attention '(Timer elapsed)')"
+    if [ "$host" = x11 ]; then
+        local top
+        top=$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{ print $NF }')
+        fact "$2: the window on top of the others is \"$(xdotool getwindowname "$top" 2>/dev/null)\""
+    fi
     has_keyboard() {
         active_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' -v from="$mapped_ms" '{ split($1, f, " ") }
             f[1] == "activated" && $2 == c && f[2] >= from { print f[2]; found = 1; exit } END { exit !found }')

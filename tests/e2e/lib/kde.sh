@@ -326,18 +326,15 @@ kde_picture() { # "x y width height"
     fi
 }
 
-# The window KWin keeps on top of the others, and whether a window with
-# this caption demands attention: "TOP-CAPTION\tyes|no".
-kde_stacking() { # caption
-    local tag=stack$RANDOM$RANDOM
+# Whether a window with this caption demands attention (KWin marks its
+# entry in the task manager): "yes" or "no".
+kde_demands_attention() { # caption
+    local tag=attention$RANDOM$RANDOM
     cat >"$SESSION_DIR/$tag.js" <<JS
-var order = workspace.stackingOrder, top = "", wants = "no";
-for (var i = 0; i < order.length; i++) {
-    var c = order[i];
-    if (c.normalWindow || c.dialog) top = c.caption;
-    if (c.caption == "$1" && c.demandsAttention) wants = "yes";
-}
-print("$tag " + top + "\t" + wants);
+var all = workspace.clientList(), wants = "no";
+for (var i = 0; i < all.length; i++)
+    if (all[i].caption == "$1" && all[i].demandsAttention) wants = "yes";
+print("$tag " + wants);
 JS
     kde_script "$SESSION_DIR/$tag.js" || return 1
     e2e_until 10 grep -q "$tag " "$SESSION_DIR/kwin.log" || return 1
