@@ -181,9 +181,14 @@ ring() { # alarm_ms what
     fact "$2: the item's status while it rings: $status"
     fact "$2: the dialog demands attention: $(kde_demands_attention '(Timer elapsed)')"
     if [ "$host" = x11 ]; then
-        local top
-        top=$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{ print $NF }')
-        fact "$2: the window on top of the others is \"$(xdotool getwindowname "$top" 2>/dev/null)\""
+        # Top first, past Plasma's panel and popups, which stay above windows.
+        local id top=
+        for id in $(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk '{ for (i = NF; i > 4; i--) print $i }'); do
+            xprop -id "$id" WM_CLASS | grep -q plasmashell && continue
+            top=$(xdotool getwindowname "$id" 2>/dev/null)
+            break
+        done
+        fact "$2: the window on top of the others is \"$top\""
     fi
     has_keyboard() {
         active_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' -v from="$mapped_ms" '{ split($1, f, " ") }
