@@ -13,6 +13,6 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb 
                file dpkg-dev lintian appstream)
 # KDE Plasma 5.27 on X11 and on Wayland for the end-to-end tests (kwin_wayland
 # with Xwayland, Plasma's Wayland protocols for KWin's fake input, qdbus and
-# kwriteconfig5 to talk to KWin).
+# to talk to KWin).
 test_packages+=(plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5 plasma-wayland-protocols
-                qdbus-qt5 qtchooser libkf5config-bin)
+                qdbus-qt5 qtchooser)

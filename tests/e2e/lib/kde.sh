@@ -14,7 +14,7 @@
 # screenshot interface takes the screen on Wayland.
 #
 # Needs: plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5
-# plasma-wayland-protocols qdbus-qt5 (qdbus) libkf5config-bin (kwriteconfig5)
+# plasma-wayland-protocols qdbus-qt5 (qdbus)
 # libwayland-dev gcc.
 
 kde_socket=tockwell-kde
@@ -108,12 +108,6 @@ JS
 # The window events logged so far: "added|activated MS CLASS\tCAPTION", one a line.
 kde_window_events() {
     sed -n 's/.*tockwell-window \(added\|activated\) \([0-9]*\) \(.*\)$/\1 \2 \3/p' "$SESSION_DIR/kwin.log" | tr -d '"'
-}
-
-# The first time a window of the program with this caption was added, or activated.
-kde_window_event_ms() { # added|activated caption
-    kde_window_events | awk -v what="$1" -v caption="$2" -F '\t' '
-        { split($1, f, " ") } f[1] == what && tolower(f[3]) ~ /tockwell/ && $2 == caption { print f[2]; exit }' | grep .
 }
 
 # The windows on the screen now, one a line: "x y width height active CLASS\tCAPTION".
