@@ -14,8 +14,7 @@
 # screenshot interface takes the screen on Wayland.
 #
 # Needs: plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5
-# plasma-wayland-protocols qdbus-qt5 (qdbus)
-# libwayland-dev gcc.
+# plasma-wayland-protocols qdbus-qt5 (qdbus) libwayland-dev gcc.
 
 kde_socket=tockwell-kde
 
