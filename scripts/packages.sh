@@ -11,8 +11,8 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb 
                sway waybar grim qt6-wayland libwayland-dev gcc dunst
                at-spi2-core gir1.2-atspi-2.0 python3-gi qt6-gtk-platformtheme
                file dpkg-dev lintian appstream)
-# KDE Plasma 5.27 on X11 and on Wayland for the end-to-end tests (kwin_wayland
-# with Xwayland, Plasma's Wayland protocols for KWin's fake input, qdbus and
-# to talk to KWin).
+# KDE Plasma 5.27 on X11 and on Wayland for the end-to-end tests: kwin_wayland
+# with Xwayland, Plasma's Wayland protocols for KWin's fake input, and qdbus
+# to talk to KWin.
 test_packages+=(plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5 plasma-wayland-protocols
                 qdbus-qt5 qtchooser)
