@@ -14,3 +14,8 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb 
                at-spi2-core gir1.2-atspi-2.0 python3-gi qt6-gtk-platformtheme
                file dpkg-dev lintian appstream
                gnome-shell gnome-shell-extension-appindicator gjs dconf-service dconf-gsettings-backend)
+# KDE Plasma 5.27 on X11 and on Wayland for the end-to-end tests: kwin_wayland
+# with Xwayland, Plasma's Wayland protocols for KWin's fake input, and qdbus
+# to talk to KWin.
+test_packages+=(plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5 plasma-wayland-protocols
+                qdbus-qt5 qtchooser)

@@ -24,7 +24,7 @@
 # case's folder, e2e_dir, beside the program's output.
 
 e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-for e2e_part in wait session hosts program windows menu sound notify case; do
+for e2e_part in wait session hosts program windows menu sound notify case kde; do
     # shellcheck source=/dev/null
     . "$e2e_lib/$e2e_part.sh"
 done

@@ -71,6 +71,9 @@ session_start() {
     gnome)
         . "$e2e_lib/gnome.sh" && session_gnome || return 1
         ;;
+    kde-x11 | kde-wayland)
+        session_kde || return 1
+        ;;
     *)
         echo "no desktop called $SESSION_HOST" >&2
         return 1
@@ -160,6 +163,9 @@ session_tray_start() {
         session_spawn waybar waybar
         session_tray_pid=$!
         e2e_until 15 session_sni_host || { echo "waybar's tray did not start" >&2; return 1; }
+        ;;
+    kde-*)
+        session_kde_tray_start || return 1
         ;;
     esac
 }
@@ -256,6 +262,8 @@ session_stop() {
 session_screenshot() { # file
     if [ "$SESSION_HOST" = gnome ]; then
         gnome_screenshot "$(readlink -f "$(dirname "$1")")/$(basename "$1")"
+    elif [ "$SESSION_HOST" = kde-wayland ]; then
+        kde_screenshot "$1"
     elif [ "$SESSION_HOST" = sway ]; then
         "${session_run[@]}" grim "$XDG_RUNTIME_DIR/screenshot.png" && cp "$XDG_RUNTIME_DIR/screenshot.png" "$1"
     else
@@ -265,7 +273,9 @@ session_screenshot() { # file
 
 # A left click at a point of the screen.
 session_click() { # x y
-    if [ "$SESSION_HOST" = sway ]; then
+    if [ "$SESSION_HOST" = kde-wayland ]; then
+        kde_click "$1" "$2"
+    elif [ "$SESSION_HOST" = sway ]; then
         local before
         before=$(session_pointer_done)
         printf 'move %d %d\nclick 272\n' "$1" "$2" >"$SESSION_DIR/pointer.in"
@@ -277,7 +287,9 @@ session_click() { # x y
 
 # The program's windows on the screen, one a line: "x y width height title".
 session_windows() {
-    if [ "$SESSION_HOST" = sway ]; then
+    if [ "$SESSION_HOST" = kde-wayland ]; then
+        kde_program_windows
+    elif [ "$SESSION_HOST" = sway ]; then
         "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "org.tockwell.Tockwell" and .visible)
             | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.name)"'
     else
