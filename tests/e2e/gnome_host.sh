@@ -5,7 +5,7 @@
 #                 icon shows in the top bar; a left and a right click open
 #                 the exported menu, drawn by the shell below the bar;
 #                 "Start alarm clock!" picked there arms the alarm; the
-#                 ringing dialog is mapped within 50 ms of the alarm second
+#                 ringing dialog is mapped close to the alarm second
 #                 and has the keyboard; GNOME's own notification server
 #                 shows the ring with Stop and Snooze, and both answer it;
 #                 a second start opens the settings window; "Quit Tockwell"
@@ -35,8 +35,7 @@ notray) export SESSION_TRAY=0 ;;
 esac
 export SESSION_HOST=gnome SESSION_SCREEN=1440x900x24 SESSION_BUS=1
 export LSAN_OPTIONS=print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
-# The mapped dialog within this of the alarm second, as on X11.
-ring_bound_ms=50
+ring_bound_ms=$e2e_ring_map_bound_ms
 title_dialog='^\(Timer elapsed\)$'
 title_settings='^Alarmclock ©$'
 

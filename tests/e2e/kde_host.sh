@@ -5,7 +5,7 @@
 #   - the icon registers with Plasma's tray and is drawn on the panel;
 #   - a right click and a left click on it each open a menu beside the
 #     panel, not over it; "Start alarm clock!" picked there arms the alarm;
-#   - the ringing dialog is mapped within 50 ms of the alarm second (as KWin
+#   - the ringing dialog is mapped close to the alarm second (as KWin
 #     adds it) and gets the keyboard;
 #   - each ring is a notification of Plasma's own server: Snooze clicked in
 #     it ends the first ring, Stop the snoozed one;
@@ -170,7 +170,8 @@ ring() { # alarm_ms what
     local delay=$((mapped_ms - alarm_ms))
     fact "$2: the ringing dialog mapped $delay ms after the alarm second"
     ((delay >= -e2e_ring_early_ms)) || fault "$2: the dialog came $((-delay)) ms before its second"
-    ((delay <= 50)) || fault "$2: the dialog came $delay ms after its second, not within 50 ms"
+    ((delay <= e2e_ring_map_bound_ms)) ||
+        fault "$2: the dialog came $delay ms after its second, not within $e2e_ring_map_bound_ms ms"
     # What Plasma is told to mark the icon with while it rings.
     local item status
     item=$(session_sni_property RegisteredStatusNotifierItems | grep -o "[^'\"]*StatusNotifierItem-$e2e_pid-[^'\"]*" | head -n 1)

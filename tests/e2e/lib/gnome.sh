@@ -15,6 +15,9 @@ session_gnome() {
     export XDG_DATA_HOME=$HOME/.local/share
     local extensions=$XDG_DATA_HOME/gnome-shell/extensions enabled="'$gnome_extension_id'"
     mkdir -p "$extensions"
+    # Without a display manager the shell tells once, in a banner of its own,
+    # that it cannot lock the screen; that banner would cover the ring's.
+    touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
     cp -r "$e2e_lib/../gnome/$gnome_extension_id" "$extensions/"
     [ "${SESSION_TRAY:-1}" = 1 ] && enabled+=", '$gnome_indicators_id'"
     # A desktop entry for the program, as the package installs it, when the

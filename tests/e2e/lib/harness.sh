@@ -84,6 +84,13 @@ session_tray_pid=
 e2e_dialog_title='^\(Timer elapsed\)$'
 e2e_ring_late_ms=900
 e2e_ring_early_ms=250
+# Where the desktop tells when it mapped the dialog (KWin, GNOME Shell), the
+# map must follow the second closely: the dialog is made ahead, so showing it
+# only maps it. The target is 50 ms, measured by bench/ring_map.sh; this
+# bound holds with both cores busy (GNOME Shell maps a program's first
+# window up to 220 ms late then) and still catches a first window that pays
+# for its setup at the second (half a second and more on a busy machine).
+e2e_ring_map_bound_ms=300
 # The null sink's 44100 Hz, two channels of 16 bits (checked when a
 # recording stops), and the bound from a ring's dialog to its first samples
 # in the recording. The recorder keeps the null sink rendering in 20 ms
