@@ -61,7 +61,9 @@ install(CODE "
 ")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/desktop-files.cmake)
 
-include(${CMAKE_SOURCE_DIR}/cmake/WakeHelper.cmake)
+if(UNIX AND NOT APPLE)
+  include(${CMAKE_SOURCE_DIR}/cmake/WakeHelper.cmake)
+endif()
 include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)
 
 if(TOCKWELL_TESTS)

@@ -12,6 +12,7 @@ set(tockwell_packaging ${CMAKE_BINARY_DIR}/packaging)
 # files name the version, the year or the application id, taken from the
 # project like everything else.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell.1.in ${tockwell_packaging}/tockwell.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell-wake-helper.8.in ${tockwell_packaging}/tockwell-wake-helper.8 @ONLY)
 set(tockwell_metainfo_file ${tockwell_packaging}/${TOCKWELL_APP_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/tockwell.metainfo.xml.in ${tockwell_metainfo_file} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${tockwell_packaging}/copyright @ONLY)
@@ -26,7 +27,8 @@ string(REGEX MATCH "<release version=\"[^\"]*\"" tockwell_newest "${tockwell_met
 if(NOT tockwell_newest STREQUAL "<release version=\"${PROJECT_VERSION}\"")
   message(FATAL_ERROR "the metainfo's first release must be ${PROJECT_VERSION}: ${tockwell_newest}")
 endif()
-foreach(doc ${CMAKE_SOURCE_DIR}/packaging/changelog ${tockwell_packaging}/tockwell.1)
+foreach(doc ${CMAKE_SOURCE_DIR}/packaging/changelog ${tockwell_packaging}/tockwell.1
+    ${tockwell_packaging}/tockwell-wake-helper.8)
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${tockwell_packaging}/${name}.gz
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${tockwell_packaging}
@@ -34,7 +36,8 @@ foreach(doc ${CMAKE_SOURCE_DIR}/packaging/changelog ${tockwell_packaging}/tockwe
                      DEPENDS ${doc}
                      VERBATIM)
 endforeach()
-add_custom_target(tockwell_docs ALL DEPENDS ${tockwell_packaging}/changelog.gz ${tockwell_packaging}/tockwell.1.gz)
+add_custom_target(tockwell_docs ALL DEPENDS ${tockwell_packaging}/changelog.gz ${tockwell_packaging}/tockwell.1.gz
+                                          ${tockwell_packaging}/tockwell-wake-helper.8.gz)
 install(FILES ${tockwell_packaging}/tockwell.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${tockwell_packaging}/copyright ${tockwell_packaging}/changelog.gz
         DESTINATION ${TOCKWELL_DOC_DIR})

@@ -11,5 +11,16 @@ install(FILES ${tockwell_wake}/org.tockwell.WakeHelper.service
 install(FILES ${tockwell_wake}/org.tockwell.wake-computer.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
 install(FILES ${tockwell_wake}/tockwell-wake-helper.sysusers
         DESTINATION lib/sysusers.d RENAME tockwell-wake-helper.conf)
-# Debian 12 keeps system units below /lib.
-install(FILES ${tockwell_wake}/tockwell-wake-helper.service DESTINATION /lib/systemd/system)
+# Debian 12 keeps system units below /lib. Any other prefix keeps the unit
+# below itself, so that a user's own or a staged install never writes into
+# the system's folders. Decided at install time, from the prefix given there.
+install(CODE "
+  get_filename_component(tockwell_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  if(tockwell_prefix STREQUAL \"/usr\")
+    set(tockwell_units /lib/systemd/system)
+  else()
+    set(tockwell_units \"\${tockwell_prefix}/lib/systemd/system\")
+  endif()
+  file(INSTALL \"${tockwell_wake}/tockwell-wake-helper.service\" DESTINATION \"\${tockwell_units}\")
+")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tockwell-wake-helper.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)

@@ -52,7 +52,12 @@ check() {
                     "$prefix/share/icons/hicolor/scalable/apps/org.tockwell.Tockwell.svg"
                     "$prefix/share/metainfo/org.tockwell.Tockwell.metainfo.xml"
                     "$prefix/share/man/man1/tockwell.1.gz"
-                    "$prefix/share/doc/tockwell/copyright" "$prefix/share/doc/tockwell/changelog.gz")
+                    "$prefix/share/doc/tockwell/copyright" "$prefix/share/doc/tockwell/changelog.gz"
+                    "$prefix/libexec/tockwell-wake-helper" "$prefix/share/man/man8/tockwell-wake-helper.8.gz"
+                    "$prefix/share/dbus-1/system.d/org.tockwell.WakeHelper.conf"
+                    "$prefix/share/dbus-1/system-services/org.tockwell.WakeHelper.service"
+                    "$prefix/share/polkit-1/actions/org.tockwell.wake-computer.policy"
+                    "$prefix/lib/sysusers.d/tockwell-wake-helper.conf" "$prefix/lib/systemd/system/tockwell-wake-helper.service")
     [ "$autostart" = ON ] && expected+=("$autostart_dir/org.tockwell.Tockwell.desktop")
     diff <(printf '%s\n' "${expected[@]}" | sort) <(sort "$build/install_manifest.txt") >&2 ||
         fail "the installed files differ from the list above"

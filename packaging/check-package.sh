@@ -51,6 +51,7 @@ expected="./etc/xdg/autostart/org.tockwell.Tockwell.desktop
 ./usr/share/doc/tockwell/copyright
 ./usr/share/icons/hicolor/scalable/apps/org.tockwell.Tockwell.svg
 ./usr/share/man/man1/tockwell.1.gz
+./usr/share/man/man8/tockwell-wake-helper.8.gz
 ./usr/share/metainfo/org.tockwell.Tockwell.metainfo.xml
 ./usr/share/polkit-1/actions/org.tockwell.wake-computer.policy"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
