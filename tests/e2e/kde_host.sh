@@ -195,8 +195,13 @@ ring() { # alarm_ms what
         active_ms=$(kde_window_events | awk -F '\t' -v c='(Timer elapsed)' -v from="$mapped_ms" '{ split($1, f, " ") }
             f[1] == "activated" && $2 == c && f[2] >= from { print f[2]; found = 1; exit } END { exit !found }')
     }
+    # KWin may log the activation a moment before it logs the window added;
+    # then the window it calls active tells.
+    dialog_active() { [ "$(kde_active_caption)" = '(Timer elapsed)' ]; }
     if e2e_until 3 has_keyboard; then
         fact "$2: the dialog has the keyboard ($((active_ms - mapped_ms)) ms after it mapped)"
+    elif dialog_active; then
+        fact "$2: the dialog has the keyboard (KWin calls it the active window)"
     elif [ -n "${KDE_FOCUS_LEVEL:-}" ]; then
         fact "$2: the dialog does not have the keyboard; the active window is \"$(kde_active_caption)\""
     else
