@@ -19,3 +19,6 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang xvfb 
 # to talk to KWin.
 test_packages+=(plasma-workspace plasma-desktop kwin-x11 kwin-wayland qtwayland5 plasma-wayland-protocols
                 qdbus-qt5 qtchooser)
+# polkitd decides who may wake the computer; its test runs it on a private
+# system bus (unshare and setpriv come with util-linux).
+test_packages+=(polkitd)
