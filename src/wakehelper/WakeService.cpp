@@ -81,7 +81,13 @@ void WakeService::SetWake(qulonglong t) {
         callers->addWatchedService(caller);
         if (!connection().interface()->isServiceRegistered(caller).value())
             book.clear(caller);
-        rearm();
+        if (!rearm()) {
+            // A wake the kernel did not take is not promised to the caller.
+            book.clear(caller);
+            rearm();
+            sendErrorReply(errorPrefix + QStringLiteral("Unavailable"),
+                           QStringLiteral("The kernel refused the wake timer."));
+        }
         return;
     case WakeBook::Answer::TooSoon:
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("The wake is less than a minute ahead."));
@@ -133,17 +139,21 @@ void WakeService::callerGone(const QString& caller) {
     rearm();
 }
 
-void WakeService::rearm() {
+bool WakeService::rearm() {
     itimerspec when{};
     if (const auto first = book.earliest())
         when.it_value.tv_sec = time_t(*first);
     // All zero disarms.
-    if (fd >= 0 && timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr) != 0)
+    bool armed = true;
+    if (fd >= 0 && timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr) != 0) {
         qWarning("cannot set the wake timer: %s", std::strerror(errno));
+        armed = false;
+    }
     if (book.empty())
         idle->start();
     else
         idle->stop();
+    return armed;
 }
 
 } // namespace wakehelper

@@ -30,7 +30,8 @@ public Q_SLOTS:
 private:
     bool authorized();
     void callerGone(const QString& caller);
-    void rearm();
+    // False when the kernel refused the timer.
+    bool rearm();
 
     int fd;
     WakeBook book;
