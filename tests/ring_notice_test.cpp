@@ -67,6 +67,32 @@ TEST(RingNotice, NothingIsShownBeforeTheRing) {
     EXPECT_EQ(s.ringNotice.shows, 0);
 }
 
+// The notification comes once the dialog is on the screen, and not at all
+// for a ring that ended before then: its buttons would act on nothing.
+TEST(RingNotice, WaitsForTheDialogOnTheScreen) {
+    struct Case {
+        const char* name;
+        Step meanwhile;
+        int shows;
+    } const cases[] = {
+        {"still ringing", nullptr, 1},
+        {"stopped meanwhile", dialogStop, 0},
+        {"snoozed meanwhile", dialogSnooze, 0},
+    };
+    for (const Case& c : cases) {
+        AlarmScene s;
+        s.desktop.holdShown = true;
+        ring(s);
+        ASSERT_EQ(s.desktop.heldShown.size(), 1u) << c.name;
+        EXPECT_EQ(s.ringNotice.shows, 0) << c.name;
+        if (c.meanwhile)
+            c.meanwhile(s);
+        s.desktop.heldShown[0]();
+        EXPECT_EQ(s.ringNotice.shows, c.shows) << c.name;
+        EXPECT_EQ(bool(s.ringNotice.shown), c.shows > 0) << c.name;
+    }
+}
+
 // Every way a ring ends takes the notification away, once.
 TEST(RingNotice, IsWithdrawnWheneverTheRingEnds) {
     const std::pair<const char*, Step> endings[] = {

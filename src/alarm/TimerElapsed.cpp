@@ -4,9 +4,11 @@
 #include "alarm/Timer1.h"
 #include "alarm/WindowDialog.h"
 #include "core/App.h"
+#include "core/EntryGuard.h"
 #include "core/RoutineTrace.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include <utility>
 
@@ -45,8 +47,17 @@ void App::App5TimerElapsed() {
     si->setAttention(true);
     setMenuTitle(menuentry::statusLine, menutitle::elapsedAt() + timeText());
     WindowDialog& dialog = WindowDialog::showRing(*this, pSnooze);
-    showRingNotice();
     plat.desktop->activateWindow(&dialog);
+    // The notification waits for the dialog to be on the screen: a desktop
+    // shell that draws notifications itself (GNOME's) spends a tenth of a
+    // second on an application's first one, and would map the dialog after it.
+    plat.desktop->afterShown(&dialog, [this, shown = QPointer<WindowDialog>(&dialog)] {
+        runEntry(entryname::ringDialogOnScreen, [this, &shown] {
+            // Stopped or snoozed meanwhile: nothing rings any more.
+            if (shown && shown->isVisible() && ringWindow.data() == shown.data())
+                showRingNotice();
+        });
+    });
 
     timerext.reset();
     timerext = std::make_unique<Timer1>(*this);

@@ -57,4 +57,5 @@ inline constexpr const char* applicationWoken = "Application.Woken%void()";
 inline constexpr const char* ringNoticeStop = "RingNotice.Stop_Action%void()";
 inline constexpr const char* ringNoticeSnooze = "RingNotice.Snooze_Action%void()";
 inline constexpr const char* ringNoticeOpen = "RingNotice.Open_Action%void(String)";
+inline constexpr const char* ringDialogOnScreen = "WindowDialog.OnScreen%void()";
 } // namespace entryname

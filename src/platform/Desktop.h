@@ -29,6 +29,13 @@ public:
     // so that showing it later costs little more than its mapping. Nothing
     // appears on the screen.
     virtual void prepareWindow(QWidget* window) = 0;
+    // Calls `then` once the window just shown is on the screen, as far as the
+    // desktop tells (at once where showing is quick), or after a short bound;
+    // never if the window is destroyed first.
+    virtual void afterShown(QWidget* window, std::function<void()> then) {
+        (void)window;
+        then();
+    }
     // Whether the program quits by itself once its last window has closed.
     virtual void setQuitOnLastWindowClosed(bool quit) = 0;
     // Called when the desktop's light/dark appearance or palette changes.

@@ -56,6 +56,17 @@ public:
     void setQuitOnLastWindowClosed(bool quit) override { quitOnLastWindowClosed = quit; }
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
     void prepareWindow(QWidget* window) override { window->winId(); }
+    // With `holdShown`, a window shown is on the screen only when the test
+    // calls what waits for it (in `heldShown`).
+    void afterShown(QWidget* window, std::function<void()> then) override {
+        (void)window;
+        if (holdShown)
+            heldShown.push_back(std::move(then));
+        else
+            then();
+    }
+    bool holdShown = false;
+    std::vector<std::function<void()>> heldShown;
 
     QSize screen{1440, 900}; // the main screen, its top-left corner at 0, 0
     QList<QRect> otherScreens;

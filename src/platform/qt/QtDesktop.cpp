@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 namespace platform {
 
@@ -17,6 +20,56 @@ namespace {
 // How long the window manager has to give the window the keyboard before the
 // window asks for attention instead: activation takes a round trip or two.
 constexpr int activationGraceMs = 500;
+
+// The longest a window just shown is waited for: a desktop that draws
+// nothing of a hidden or covered window sends no word of its frame.
+constexpr int shownBoundMs = 250;
+
+// Waits on Wayland for the compositor's word that it drew the window's first
+// frame: the frame callback, which Qt turns into the update asked after the
+// first paint. Lives as long as the window, unless it is done first.
+class FrameWait : public QObject {
+public:
+    FrameWait(QWindow* window, std::function<void()> then) : QObject(window), window(window), then(std::move(then)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(shownBoundMs, this, [this] { done(); });
+        if (window->isExposed())
+            askFrame();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window) {
+            if (event->type() == QEvent::Expose && window->isExposed())
+                askFrame();
+            else if (event->type() == QEvent::UpdateRequest && asked)
+                QTimer::singleShot(0, this, [this] { done(); }); // after the window's own handling
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void askFrame() {
+        // Asked once the expose's paint has been committed, the update waits
+        // for that frame's callback.
+        QTimer::singleShot(0, this, [this] {
+            asked = true;
+            window->requestUpdate();
+        });
+    }
+    void done() {
+        if (!then)
+            return;
+        window->removeEventFilter(this);
+        const std::function<void()> call = std::exchange(then, nullptr);
+        deleteLater();
+        call();
+    }
+
+    QWindow* window;
+    std::function<void()> then;
+    bool asked = false;
+};
 } // namespace
 
 QtDesktop::QtDesktop() {
@@ -65,6 +118,16 @@ void QtDesktop::prepareWindow(QWidget* window) {
     // it, and it is not loaded for nothing.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         QOpenGLContext::supportsThreadedOpenGL();
+}
+
+void QtDesktop::afterShown(QWidget* window, std::function<void()> then) {
+    QWindow* handle = window->windowHandle();
+    // Elsewhere a window is on the screen about as soon as it is shown.
+    if (handle == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        then();
+        return;
+    }
+    new FrameWait(handle, std::move(then));
 }
 
 void QtDesktop::setQuitOnLastWindowClosed(bool quit) {

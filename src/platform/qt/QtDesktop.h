@@ -14,6 +14,7 @@ public:
     QList<QRect> screens() const override;
     void activateWindow(QWidget* window, const QString& activationToken = QString()) override;
     void prepareWindow(QWidget* window) override;
+    void afterShown(QWidget* window, std::function<void()> then) override;
     void setQuitOnLastWindowClosed(bool quit) override;
     void setAppearanceChanged(std::function<void()> callback) override { appearanceChanged = std::move(callback); }
 
