@@ -47,7 +47,7 @@ if [ "$way" = notray ]; then
     export SESSION_APP_ENTRY
 fi
 # The shell takes 20 to 40 s to start on a busy machine.
-e2e_begin 130
+e2e_begin 170
 [ -n "${SESSION_APP_ENTRY:-}" ] && rm -rf "$(dirname "$SESSION_APP_ENTRY")"
 
 program_windows() { gnome_windows; }
@@ -195,7 +195,8 @@ e2e_expect_quiet
 for restart in 1 2 3; do
     e2e_sleep 0.07
     e2e_start_program
-    e2e_until 15 icon_listed || e2e_fail "restart $restart: the AppIndicator extension shows no icon of the program"
+    # A dropped item is announced again, up to five times, a second and more each.
+    e2e_until 30 icon_listed || e2e_fail "restart $restart: the AppIndicator extension shows no icon of the program"
     e2e_terminate status
     ((status == 0)) || e2e_fail "restart $restart: the program ended with status $status"
     e2e_expect_quiet
