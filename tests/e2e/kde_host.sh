@@ -158,7 +158,7 @@ fi
 e2e_jump_clock "2024-03-05 07:29:56"
 
 # ---- The ring: the dialog as KWin adds it, the keyboard, the notification.
-ring() { # alarm_ms what
+ring() { # alarm_ms what [the ring may come a second later]
     local alarm_ms=$1 mapped_ms active_ms
     # The last one added: an earlier ring's dialog is in the log before this one.
     dialog_added() {
@@ -168,6 +168,11 @@ ring() { # alarm_ms what
     }
     e2e_until $(((alarm_ms - $(e2e_now_ms)) / 1000 + 10)) dialog_added || e2e_fail "$2: no ringing dialog"
     local delay=$((mapped_ms - alarm_ms))
+    # The snoozed ring's second follows the click in the notification, which
+    # the program may take in the second after the one the click was sent in.
+    if [ -n "${3:-}" ] && ((delay >= 1000 - e2e_ring_early_ms)); then
+        delay=$((delay - 1000))
+    fi
     fact "$2: the ringing dialog mapped $delay ms after the alarm second"
     ((delay >= -e2e_ring_early_ms)) || fault "$2: the dialog came $((-delay)) ms before its second"
     ((delay <= e2e_ring_map_bound_ms)) ||
@@ -252,7 +257,7 @@ shows_idle && fault "the icon shows the alarm off after Snooze"
 # the program took the click in the next; the clock goes forward to just before it.
 due=$((($(e2e_fake_ms "$snooze_ms") / 1000 + 60)))
 e2e_jump_clock "@$((due - 4))"
-ring "$(e2e_real_ms_of "@$due")" "the snoozed ring"
+ring "$(e2e_real_ms_of "@$due")" "the snoozed ring" "or the next second"
 answer -2 Stop "the snoozed ring"
 e2e_until 5 shows_idle || fault "the icon does not show the alarm off after Stop"
 
