@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -119,7 +121,8 @@ TEST_F(TrayRestarts, EveryNewTrayGetsTheIcon) {
         SCOPED_TRACE(testing::Message() << "start " << start << " of the panel");
         ASSERT_TRUE(panel.start(false));
         ASSERT_TRUE(QTest::qWaitFor(registered, waitMs)) << "the new watcher was not told of the item";
-        EXPECT_TRUE(panel.items().constFirst().startsWith(QLatin1String("org.kde.StatusNotifierItem-")));
+        // By its connection's unique name, which GNOME's extension takes without watching a well-known name.
+        EXPECT_TRUE(panel.items().constFirst().startsWith(u':')) << panel.items().constFirst().toStdString();
         QTest::qWait(50);
         EXPECT_FALSE(item->iconPlaced()) << "a watcher without a tray shows nothing";
 
@@ -200,10 +203,21 @@ TEST_F(TrayRestarts, AClosedItemLeavesTheBus) {
     auto item = makeItem();
     item->place();
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel.items().size() == 1; }, waitMs));
+    // Registered by its connection, which ends with the program: closed, the
+    // item leaves nothing a tray could still read.
     const QString name = panel.items().constFirst();
-    EXPECT_TRUE(bus.hasOwner(name));
+    const auto readable = [&] {
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(name, QStringLiteral("/StatusNotifierItem"),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Id");
+        // Answered by this thread's own event loop: wait for it, never block.
+        QDBusPendingCall answer = panelConnection.asyncCall(get);
+        return QTest::qWaitFor([&answer] { return answer.isFinished(); }, waitMs) && !answer.isError();
+    };
+    EXPECT_TRUE(readable());
     item->close();
-    EXPECT_FALSE(bus.hasOwner(name)) << "the tray drops an item whose name is gone";
+    EXPECT_FALSE(readable()) << "a closed item still answers the tray";
 }
 
 // On Wayland (and offscreen) the program has no way to put its own menu

@@ -90,9 +90,12 @@ e2e_clock_jumps=1
 e2e_start_program "2024-03-05 07:29:00"
 
 # ---- The icon in the top bar.
-icon_listed() { gnome_indicators | grep -q " tockwell org.kde.StatusNotifierItem-$e2e_pid-"; }
+icon_listed() {
+    local owner
+    owner=$(e2e_item_connection) && gnome_indicators | grep -qF " tockwell $owner@"
+}
 e2e_until 20 icon_listed || e2e_fail "the AppIndicator extension shows no icon of the program"
-read -r ix iy iw ih _ < <(gnome_indicators | grep " tockwell org.kde.StatusNotifierItem-$e2e_pid-")
+read -r ix iy iw ih _ < <(gnome_indicators | grep -F " tockwell $(e2e_item_connection)@")
 e2e_log "the icon is in the top bar at $ix $iy ${iw}x$ih"
 panel_bottom=$(gnome_panel_bottom)
 

@@ -179,7 +179,7 @@ ring() { # alarm_ms what [the ring may come a second later]
         fault "$2: the dialog came $delay ms after its second, not within $e2e_ring_map_bound_ms ms"
     # What Plasma is told to mark the icon with while it rings.
     local item status
-    item=$(session_sni_property RegisteredStatusNotifierItems | grep -o "[^'\"]*StatusNotifierItem-$e2e_pid-[^'\"]*" | head -n 1)
+    item=org.kde.StatusNotifierItem-$e2e_pid-1
     local path=/StatusNotifierItem
     [[ $item == */* ]] && path=/${item#*/}
     status=$(gdbus call --session --dest "${item%%/*}" --object-path "$path" \

@@ -85,7 +85,12 @@ void StatusNotifierItem::announceAttempt(int attempt, quint64 announcement) {
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call << service;
+    // By the connection's unique name, not the item's well-known one: GNOME's
+    // AppIndicator extension watches a well-known name, and when that watch's
+    // first report lands after it has read the item, it forgets the item's Id
+    // and Menu, fails to read them back ("Argument two may not be null") and
+    // drops the item. Every watcher takes a unique name as well.
+    call << bus.baseService();
     call.setAutoStartService(false);
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
@@ -104,8 +109,10 @@ void StatusNotifierItem::announceAttempt(int attempt, quint64 announcement) {
 void StatusNotifierItem::dropped(const QString& name) {
     // Watchers name an item by what it registered with, or by its
     // connection and object path.
-    const bool ours =
-        name == service || name.startsWith(service + QLatin1Char('/')) || name.startsWith(service + QLatin1Char('@'));
+    const auto names = [&name](const QString& item) {
+        return name == item || name.startsWith(item + QLatin1Char('/')) || name.startsWith(item + QLatin1Char('@'));
+    };
+    const bool ours = names(service) || names(bus.baseService());
     if (!isPublished || !ours || reannouncements >= reannounceLimit)
         return;
     ++reannouncements;

@@ -139,9 +139,19 @@ e2e_box_in() { # picture options...
     echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
 
+# The program's connection on the session bus (":1.42"), which its item
+# registers by: the owner of the item's well-known name.
+e2e_item_connection() {
+    "${session_run[@]}" gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetNameOwner "org.kde.StatusNotifierItem-$e2e_pid-1" 2>/dev/null |
+        grep -o ":[0-9.]*[0-9]"
+}
+
 # The program's item is registered with the desktop's StatusNotifierWatcher.
 e2e_sni_registered() {
-    [[ $(session_sni_property RegisteredStatusNotifierItems) == *"StatusNotifierItem-$e2e_pid-"* ]]
+    local owner
+    owner=$(e2e_item_connection) || return 1
+    [[ $(session_sni_property RegisteredStatusNotifierItems) == *"$owner"[/@\']* ]]
 }
 
 # Waits for the icon to show in the tray and prints its rectangle.
