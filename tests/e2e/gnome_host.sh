@@ -13,7 +13,9 @@
 #                 three times, the icon shows each time.
 #   notray        plain GNOME Shell without any tray: the program says so in
 #                 a window of its own; a second start opens the settings
-#                 window; SIGTERM ends it with status 0.
+#                 window, and Return there arms the alarm; the ring comes
+#                 as with the tray, and Stop in the notification ends it;
+#                 SIGTERM ends the program with status 0.
 # The program writes nothing to its error output all the while.
 #
 #   bash tests/e2e/gnome_host.sh PROGRAM ARTIFACT_DIR appindicator|notray
@@ -66,9 +68,48 @@ second_start() {
     e2e_log "the second start opened the settings window"
 }
 
+# The ring, at its second.
+ring() { # what: waits for the ring after the clock was set before it
+    local due_ms map_ms title due_text
+    e2e_until 15 window_shown "$title_dialog" || e2e_fail "$1: no ringing dialog"
+    e2e_until 3 window_focused "$title_dialog" || e2e_fail "$1: the ringing dialog does not have the keyboard"
+    notification_shown() { gnome_notifications | grep -qE '^Alarm 07:3'; }
+    e2e_until 5 notification_shown || e2e_fail "$1: GNOME shows no notification of the ring"
+    # The notification names the ring's second (a snoozed ring's to the
+    # second, unless that is :00).
+    title=$(gnome_notifications | grep -m 1 -E '^Alarm 07:3')
+    due_text=${title#Alarm }
+    [[ $due_text == *:*:* ]] || due_text+=:00
+    due_ms=$(e2e_real_ms_of "2024-03-05 $due_text")
+    # The first window the program mapped since shortly before the second:
+    # Qt may give a Wayland window its title only after the shell maps it,
+    # and the shell lists a window a moment before it tells of its mapping.
+    mapped_since() { gnome_map_times | awk -v from="$1" '$1 >= from { print $1; exit }' | grep .; }
+    e2e_until 3 mapped_since $((due_ms - 2000))
+    map_ms=$(mapped_since $((due_ms - 2000)))
+    [ -n "$map_ms" ] || e2e_fail "$1: the shell did not tell when it mapped the dialog"
+    ring_delay_ms=$((map_ms - due_ms))
+    e2e_log "$1 ($title): the dialog was mapped $ring_delay_ms ms after the alarm second"
+    ((ring_delay_ms >= -e2e_ring_early_ms)) || e2e_fail "$1: the dialog came $((-ring_delay_ms)) ms early"
+    ring_delays+=("$ring_delay_ms")
+    e2e_until 5 eval '[ "$(gnome_banner_buttons | wc -l)" -ge 2 ]' ||
+        e2e_fail "$1: the notification's banner offers no buttons"
+    gnome_banner_buttons | grep -q ' Stop$' && gnome_banner_buttons | grep -q ' Snooze$' ||
+        e2e_fail "$1: the notification does not offer Stop and Snooze: $(gnome_banner_buttons)"
+}
+answer() { # label what
+    e2e_log "$2: clicking ${1} in the notification"
+    gnome_banner_click "$1" || e2e_fail "$2: no button $1 on the banner"
+    e2e_until 5 window_gone "$title_dialog" || e2e_fail "$2: the dialog stayed after $1 in the notification"
+    no_notification() { ! gnome_notifications | grep -qE '^Alarm 07:3'; }
+    e2e_until 5 no_notification || e2e_fail "$2: the notification stayed after $1"
+}
+ring_delays=()
 if [ "$way" = notray ]; then
-    e2e_write_prefs 07:30
-    e2e_start_program
+    e2e_record_start
+    e2e_write_prefs 07:30 Siren 1
+    e2e_clock_jumps=1
+    e2e_start_program "2024-03-05 07:20:00"
     # The notice comes once the program has waited a while for a tray.
     e2e_until 30 window_shown '^Tockwell$' || e2e_fail "no notice said there is no tray"
     e2e_log "the notice is shown: $(program_windows)"
@@ -78,6 +119,15 @@ if [ "$way" = notray ]; then
     e2e_until 5 window_focused "$title_settings" || e2e_fail "the settings window does not have the keyboard"
     e2e_until 5 named || e2e_fail "the top bar names the settings window \"$(gnome_app_menu_label)\", not \"Tockwell\""
     e2e_log "the top bar names the program \"Tockwell\""
+    # Without a tray the settings window is the way to switch the alarm on.
+    gnome_keys Return
+    e2e_until 5 window_gone "$title_settings" || e2e_fail "Return left the settings window open"
+    e2e_jump_clock "2024-03-05 07:29:52"
+    ring "the ring"
+    e2e_until 5 e2e_heard_since "$(e2e_real_ms_of "2024-03-05 07:30:00")" || e2e_fail "no sound while the alarm rang"
+    answer Stop "the ring"
+    ((ring_delays[0] <= ring_bound_ms)) ||
+        e2e_fail "the ringing dialog was mapped ${ring_delays[0]} ms after its second (bound $ring_bound_ms ms)"
     e2e_terminate status
     ((status == 0)) || e2e_fail "the program ended with status $status"
     e2e_expect_quiet
@@ -133,43 +183,6 @@ gnome_keys Escape
 e2e_until 5 menu_closed || e2e_fail "Escape left the menu open"
 e2e_log "the alarm is on"
 
-# ---- The ring, at its second.
-ring() { # what: waits for the ring after the clock was set before it
-    local due_ms map_ms title due_text
-    e2e_until 15 window_shown "$title_dialog" || e2e_fail "$1: no ringing dialog"
-    e2e_until 3 window_focused "$title_dialog" || e2e_fail "$1: the ringing dialog does not have the keyboard"
-    notification_shown() { gnome_notifications | grep -qE '^Alarm 07:3'; }
-    e2e_until 5 notification_shown || e2e_fail "$1: GNOME shows no notification of the ring"
-    # The notification names the ring's second (a snoozed ring's to the
-    # second, unless that is :00).
-    title=$(gnome_notifications | grep -m 1 -E '^Alarm 07:3')
-    due_text=${title#Alarm }
-    [[ $due_text == *:*:* ]] || due_text+=:00
-    due_ms=$(e2e_real_ms_of "2024-03-05 $due_text")
-    # The first window the program mapped since shortly before the second:
-    # Qt may give a Wayland window its title only after the shell maps it,
-    # and the shell lists a window a moment before it tells of its mapping.
-    mapped_since() { gnome_map_times | awk -v from="$1" '$1 >= from { print $1; exit }' | grep .; }
-    e2e_until 3 mapped_since $((due_ms - 2000))
-    map_ms=$(mapped_since $((due_ms - 2000)))
-    [ -n "$map_ms" ] || e2e_fail "$1: the shell did not tell when it mapped the dialog"
-    ring_delay_ms=$((map_ms - due_ms))
-    e2e_log "$1 ($title): the dialog was mapped $ring_delay_ms ms after the alarm second"
-    ((ring_delay_ms >= -e2e_ring_early_ms)) || e2e_fail "$1: the dialog came $((-ring_delay_ms)) ms early"
-    ring_delays+=("$ring_delay_ms")
-    e2e_until 5 eval '[ "$(gnome_banner_buttons | wc -l)" -ge 2 ]' ||
-        e2e_fail "$1: the notification's banner offers no buttons"
-    gnome_banner_buttons | grep -q ' Stop$' && gnome_banner_buttons | grep -q ' Snooze$' ||
-        e2e_fail "$1: the notification does not offer Stop and Snooze: $(gnome_banner_buttons)"
-}
-answer() { # label what
-    e2e_log "$2: clicking ${1} in the notification"
-    gnome_banner_click "$1" || e2e_fail "$2: no button $1 on the banner"
-    e2e_until 5 window_gone "$title_dialog" || e2e_fail "$2: the dialog stayed after $1 in the notification"
-    no_notification() { ! gnome_notifications | grep -qE '^Alarm 07:3'; }
-    e2e_until 5 no_notification || e2e_fail "$2: the notification stayed after $1"
-}
-ring_delays=()
 e2e_jump_clock "2024-03-05 07:29:52"
 ring "the ring"
 e2e_until 5 e2e_heard_since "$(e2e_real_ms_of "2024-03-05 07:30:00")" || e2e_fail "no sound while the alarm rang"
