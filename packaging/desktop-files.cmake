@@ -4,7 +4,7 @@
 #
 # Set by cmake/Install.cmake before this runs: TOCKWELL_SOURCE_DIR,
 # TOCKWELL_BINARY_DIR, TOCKWELL_BINDIR, TOCKWELL_DATADIR, TOCKWELL_AUTOSTART,
-# TOCKWELL_AUTOSTART_DIR, TOCKWELL_APP_ID.
+# TOCKWELL_AUTOSTART_DIR, TOCKWELL_APP_ID, TOCKWELL_WM_CLASS.
 
 get_filename_component(tockwell_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 # A full path: the autostart entry runs before a user's PATH additions, and an
@@ -18,6 +18,8 @@ set(tockwell_entries "${TOCKWELL_BINARY_DIR}/packaging")
 # The entries are named by the program's application ID, which the software
 # centre's metadata and the Wayland app ID use too.
 set(tockwell_id "${TOCKWELL_APP_ID}")
+# On X11 a desktop finds the entry of a window by its class, which Qt makes
+# the application's name (Wayland has the app ID instead).
 configure_file("${TOCKWELL_SOURCE_DIR}/packaging/tockwell.desktop.in" "${tockwell_entries}/${tockwell_id}.desktop" @ONLY)
 file(INSTALL "${tockwell_entries}/${tockwell_id}.desktop" DESTINATION "${tockwell_prefix}/${TOCKWELL_DATADIR}/applications")
 file(REMOVE "${tockwell_entries}/${tockwell_id}.desktop")

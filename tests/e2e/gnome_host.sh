@@ -18,16 +18,19 @@
 #                 SIGTERM ends the program with status 0.
 # The program writes nothing to its error output all the while.
 #
-#   bash tests/e2e/gnome_host.sh PROGRAM ARTIFACT_DIR appindicator|notray
+#   x11           the same as appindicator, with the shell and the program
+#                 on X11 (Xvfb).
+#
+#   bash tests/e2e/gnome_host.sh PROGRAM ARTIFACT_DIR appindicator|notray|x11
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
-way=${3:?appindicator or notray}
+way=${3:?appindicator, notray or x11}
 e2e_case=gnome_$way
 e2e_require gnome-shell gjs gsettings jq dbus-daemon
 command -v busctl >/dev/null || /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null || e2e_skip "neither busctl nor python3-gi is installed"
 case $way in
-appindicator)
+appindicator | x11)
     [ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ] ||
         e2e_skip "the AppIndicator extension is not installed"
     export SESSION_TRAY=1
@@ -35,16 +38,18 @@ appindicator)
 notray) export SESSION_TRAY=0 ;;
 *) e2e_fail "no way called $way" ;;
 esac
+[ "$way" = x11 ] && export SESSION_GNOME_X11=1
 export SESSION_HOST=gnome SESSION_SCREEN=1440x900x24 SESSION_BUS=1
 export LSAN_OPTIONS=print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 ring_bound_ms=$e2e_ring_map_bound_ms
 title_dialog='^\(Timer elapsed\)$'
 title_settings='^Alarmclock ©$'
 
-if [ "$way" = notray ]; then
-    # The package's desktop entry, for the shell to name the settings window by.
+if [ "$way" != appindicator ]; then
+    # The package's desktop entry, for the shell to name the program's
+    # windows by (on X11 it finds the entry by their window class).
     SESSION_APP_ENTRY=$(mktemp -d /tmp/tockwell-entry.XXXXXX)/org.tockwell.Tockwell.desktop
-    sed "s|@TOCKWELL_EXEC@|$(readlink -f "$e2e_program")|; s|@TOCKWELL_APP_ID@|org.tockwell.Tockwell|" \
+    sed "s|@TOCKWELL_EXEC@|$(readlink -f "$e2e_program")|; s|@TOCKWELL_APP_ID@|org.tockwell.Tockwell|; s|@TOCKWELL_WM_CLASS@|Tockwell|" \
         "$(dirname "$0")/../../packaging/tockwell.desktop.in" >"$SESSION_APP_ENTRY"
     export SESSION_APP_ENTRY
 fi

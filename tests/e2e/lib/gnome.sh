@@ -1,4 +1,5 @@
-# GNOME Shell 43, headless on Wayland, in the session's folders: with the
+# GNOME Shell 43, headless on Wayland (or, with SESSION_GNOME_X11=1, as the
+# window manager of an Xvfb server), in the session's folders: with the
 # AppIndicator extension (SESSION_TRAY=1, its StatusNotifierWatcher is the
 # tray) or without any tray (SESSION_TRAY=0). A test-only extension of ours
 # (tests/e2e/gnome) opens the shell's Eval for gnome_eval: the window list,
@@ -45,15 +46,29 @@ session_gnome() {
     gsettings set org.gnome.desktop.screensaver lock-enabled false
     local screen=${SESSION_SCREEN:-1440x900x24}
     screen=${screen%x*}
-    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=$HOME/.local/share
+    export XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=$HOME/.local/share
+    if [ "${SESSION_GNOME_X11:-0}" = 1 ]; then
+        export XDG_SESSION_TYPE=x11
+        session_x11 || return 1
+    else
+        export XDG_SESSION_TYPE=wayland
+    fi
     # The shell's own helpers (the portal, the calendar) find the session by it.
     dbus-update-activation-environment XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME HOME XDG_SESSION_TYPE \
-        XDG_CURRENT_DESKTOP 2>/dev/null
-    session_spawn gnome-shell gnome-shell --headless --wayland --no-x11 --virtual-monitor "$screen" \
-        --wayland-display wayland-tockwell
-    e2e_until 30 gnome_ready || { echo "GNOME Shell did not start" >&2; return 1; }
-    export WAYLAND_DISPLAY=wayland-tockwell QT_QPA_PLATFORM=wayland
-    dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM 2>/dev/null
+        XDG_CURRENT_DESKTOP ${DISPLAY:+DISPLAY} 2>/dev/null
+    if [ "$XDG_SESSION_TYPE" = x11 ]; then
+        # The X11 shell is the window manager and compositor of the X server.
+        session_spawn gnome-shell gnome-shell --x11 --replace
+        e2e_until 30 gnome_ready || { echo "GNOME Shell did not start" >&2; return 1; }
+        export QT_QPA_PLATFORM=xcb
+        dbus-update-activation-environment QT_QPA_PLATFORM 2>/dev/null
+    else
+        session_spawn gnome-shell gnome-shell --headless --wayland --no-x11 --virtual-monitor "$screen" \
+            --wayland-display wayland-tockwell
+        e2e_until 30 gnome_ready || { echo "GNOME Shell did not start" >&2; return 1; }
+        export WAYLAND_DISPLAY=wayland-tockwell QT_QPA_PLATFORM=wayland
+        dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM 2>/dev/null
+    fi
     if [ "${SESSION_TRAY:-1}" = 1 ]; then
         e2e_until 15 session_sni_host || { echo "the AppIndicator extension did not start" >&2; return 1; }
     fi
@@ -128,7 +143,7 @@ gnome_keys() { # key...
 # (focused 1 or 0).
 gnome_windows() {
     gnome_eval "(global.get_window_actors().map(a => a.meta_window)
-        .filter(w => w.get_gtk_application_id() === 'org.tockwell.Tockwell' || w.get_wm_class() === 'org.tockwell.Tockwell')
+        .filter(w => globalThis.e2eIsProgram(w))
         .filter(w => w.showing_on_its_workspace())
         .map(w => { const r = w.get_frame_rect();
                     return [r.x, r.y, r.width, r.height, w.has_focus() ? 1 : 0, w.get_title()].join(' '); }))" |
@@ -138,7 +153,7 @@ gnome_windows() {
 # When the shell mapped the program's windows, on the wall clock in
 # milliseconds, with their titles then: "ms title", one a line.
 gnome_map_times() {
-    gnome_eval "globalThis.e2eMaps.filter(m => m.app === 'org.tockwell.Tockwell')" | jq -r '.[] | "\(.ms) \(.title)"'
+    gnome_eval "globalThis.e2eMaps.filter(m => m.program)" | jq -r '.[] | "\(.ms) \(.title)"'
 }
 
 # The AppIndicator extension's icons in the top bar, one a line:
