@@ -16,7 +16,8 @@
 # that one run tells every fault; it fails at the end. KDE_FOCUS_LEVEL=N
 # runs it at another focus-stealing prevention level (0 none ... 4 extreme);
 # then the keyboard is told, not required, and on X11 another program has
-# the keyboard when the alarm rings.
+# the keyboard when the alarm rings. KDE_SCALE=2 with x11 runs it on a
+# screen scaled two times, as Plasma's display settings scale it.
 #
 #   bash tests/e2e/kde_host.sh PROGRAM ARTIFACT_DIR x11|wayland
 . "$(dirname "$0")/lib/harness.sh"
@@ -99,11 +100,12 @@ close_menu() {
 }
 # Beside the panel along the bottom: wholly above it, and reaching the
 # icon's column. A few pixels of the panel's top may change while a menu of
-# its is open (the item's highlight, the menu's shadow): 8 to 11 seen, 12 allowed.
+# its is open (the item's highlight, the menu's shadow): 8 to 11 seen, 12
+# allowed, as many more as the screen is scaled.
 beside_panel() { # menu-rect what
-    local mx my mw mh
+    local mx my mw mh slack=$((12 * ${KDE_SCALE:-1}))
     read -r mx my mw mh <<<"$1"
-    if ((my + mh > py + 12)); then
+    if ((my + mh > py + slack)); then
         cp "$e2e_dir/now.png" "$e2e_artifacts/$e2e_case-${2// /-}.png" 2>/dev/null
         fault "$2: the menu ($1) reaches $((my + mh - py)) px over the panel (top at $py)"
     elif ((mx > ix + iw + 12 || mx + mw < ix - 12)); then

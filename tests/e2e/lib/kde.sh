@@ -3,6 +3,8 @@
 # plasmashell) and its own notification server.
 #
 #   SESSION_HOST=kde-x11       Xvfb, kwin_x11, plasmashell
+#   KDE_SCALE=2                with kde-x11: the screen scaled two times,
+#                              as Plasma's display settings scale it
 #   SESSION_HOST=kde-wayland   kwin_wayland on a virtual output (with
 #                              Xwayland), plasmashell and the program as
 #                              Wayland clients; input through KWin's
@@ -29,6 +31,12 @@ session_kde() {
     kde-x11)
         export XDG_SESSION_TYPE=x11
         session_x11 || return 1
+        if [ -n "${KDE_SCALE:-}" ]; then
+            # What Plasma's display settings give every program of an X11
+            # session scaled by a whole factor: Qt's scale and the fonts' DPI.
+            export QT_SCREEN_SCALE_FACTORS=$KDE_SCALE QT_AUTO_SCREEN_SCALE_FACTOR=0
+            echo "Xft.dpi: $((96 * KDE_SCALE))" | xrdb -merge || return 1
+        fi
         # No compositing on a server without OpenGL: KWin would try, fail and say so.
         KWIN_COMPOSE=N kde_spawn_kwin kwin_x11 --replace || return 1
         e2e_until 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "kwin_x11 did not start" >&2; return 1; }
@@ -50,6 +58,7 @@ session_kde() {
     # finds the display: without it they abort, and plasmashell with them.
     local names=(DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION DESKTOP_SESSION)
     [ "$SESSION_HOST" = kde-wayland ] && names+=(WAYLAND_DISPLAY QT_QPA_PLATFORM)
+    [ -n "${KDE_SCALE:-}" ] && names+=(QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR)
     dbus-update-activation-environment "${names[@]}" ||
         { echo "the bus did not take the session's environment" >&2; return 1; }
     e2e_until 20 kde_answers || { echo "KWin does not answer on the bus" >&2; return 1; }
