@@ -2,6 +2,7 @@
 # The program in the tray of a real desktop, one desktop per run:
 #   xfce    XFCE's panel under Xvfb: a StatusNotifierItem tray (it takes XEmbed icons too)
 #   sway    sway on a headless output with waybar: a StatusNotifierItem tray, Wayland only
+#   sway-x11  the same, with the programs on sway's X server (Xwayland)
 #   trayer  trayer under Xvfb: the plain XEmbed tray, with a session bus that has no watcher
 # The tray starts three seconds after the program, as at login: the icon
 # comes. A real left click on the icon opens the menu beside it, never as a
@@ -18,13 +19,17 @@
 # program writes nothing to its error output all the while (Qt's warnings
 # would go there).
 #
-#   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|trayer FULLSCREEN_PROGRAM
+#   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|sway-x11|trayer FULLSCREEN_PROGRAM
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
-host=${3:?the desktop: xfce, sway or trayer}
+host=${3:?the desktop: xfce, sway, sway-x11 or trayer}
 fullscreen_program=${4:?the full-screen program}
 e2e_case=desktop_$host
+if [ "$host" = sway-x11 ]; then
+    host=sway
+    export SESSION_SWAY_XWAYLAND=1
+fi
 e2e_require dunst dunstctl dbus-monitor dbus-send
 case $host in
 xfce) e2e_require xfce4-panel xfwm4 gdbus ;;
@@ -41,6 +46,8 @@ screen_w=1280 screen_h=800
 export LSAN_OPTIONS=print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
 e2e_begin 130
+# The programs on X11 where the desktop offers it beside Wayland.
+[ "${SESSION_SWAY_XWAYLAND:-0}" = 1 ] && export QT_QPA_PLATFORM=xcb
 if [ "$host" = sway ]; then
     # Where the session's user can read it.
     cp "$e2e_root/tests/e2e/wayland/lsan.supp" "$SESSION_DIR/lsan.supp"
@@ -164,13 +171,20 @@ while :; do
 done
 if [ "$host" = sway ]; then
     kill "$e2e_events_pid" 2>/dev/null
-    mapped_ms=$(awk '/"change": "new"/ && /"app_id": "org.tockwell.Tockwell"/ { print $1; exit }' "$e2e_dir/window-events.txt")
+    mapped_ms=$(awk '/"change": "new"/ && /"app_id": "org.tockwell.Tockwell"|"class": "Tockwell"/ { print $1; exit }' \
+        "$e2e_dir/window-events.txt")
     if [ -n "$mapped_ms" ]; then
         e2e_log "sway mapped the dialog at $(e2e_fake_text "$mapped_ms"), seen in its window list at $(e2e_fake_text "$ring_ms")"
         ring_ms=$mapped_ms
     fi
 fi
 e2e_log "the ringing dialog appeared at $(e2e_fake_text "$ring_ms")"
+if [ "$host" = sway ]; then
+    shell=$("${session_run[@]}" swaymsg -t get_tree | jq -r 'first(.. | objects | select(.name? == "(Timer elapsed)") | .shell)')
+    want=xdg_shell
+    [ "${SESSION_SWAY_XWAYLAND:-0}" = 1 ] && want=xwayland
+    [ "$shell" = "$want" ] || e2e_fail "the ringing dialog is a window of $shell, not of $want"
+fi
 ((ring_ms >= alarm_ms - e2e_ring_early_ms)) || e2e_fail "the ring came $((alarm_ms - ring_ms)) ms before its second"
 ((ring_ms <= alarm_ms + late_ms)) || e2e_fail "the ring came $((ring_ms - alarm_ms)) ms after its second began"
 
@@ -192,7 +206,8 @@ notification_seen() { (($(colour_pixels '#900000') > 3000)); }
 dialog_open() {
     if [ "$host" = sway ]; then
         "${session_run[@]}" swaymsg -t get_tree |
-            jq -e 'any(.. | objects; .app_id? == "org.tockwell.Tockwell" and .name? == "(Timer elapsed)")'
+            jq -e 'any(.. | objects; (.app_id? == "org.tockwell.Tockwell" or .window_properties?.class? == "Tockwell")
+                            and .name? == "(Timer elapsed)")'
     else
         [ -n "$(e2e_find_window '^\(Timer elapsed\)$')" ]
     fi

@@ -53,9 +53,11 @@ session_sway() {
     screen=${screen%x*}
     width=${screen%x*} height=${screen#*x}
     mkdir -p "$XDG_CONFIG_HOME/sway" "$XDG_CONFIG_HOME/waybar"
+    local xwayland=disable
+    [ "${SESSION_SWAY_XWAYLAND:-0}" = 1 ] && xwayland=force
     cat >"$XDG_CONFIG_HOME/sway/config" <<SWAY
 output HEADLESS-1 resolution ${width}x$height position 0,0 bg #336699 solid_color
-xwayland disable
+xwayland $xwayland
 focus_follows_mouse no
 SWAY
     # waybar's tray at the right end of a light bar along the top.
@@ -73,6 +75,17 @@ SWAY
     SWAYSOCK=$(echo "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export SWAYSOCK
     e2e_until 10 "${session_run[@]}" swaymsg -t get_outputs || { echo "sway did not start" >&2; return 1; }
+    if [ "$xwayland" = force ]; then
+        # sway tells its X display to the programs it starts, once Xwayland is up.
+        local told=$XDG_RUNTIME_DIR/xwayland-display
+        x_display() {
+            "${session_run[@]}" swaymsg -q exec "printenv DISPLAY >$told.new && mv $told.new $told" &&
+                e2e_until 2 test -s "$told"
+        }
+        e2e_until 10 x_display || { echo "sway's Xwayland did not start" >&2; return 1; }
+        DISPLAY=$(cat "$told")
+        export DISPLAY
+    fi
     session_sway_pointer "$width" "$height"
 }
 

@@ -290,7 +290,7 @@ session_windows() {
     if [ "$SESSION_HOST" = kde-wayland ]; then
         kde_program_windows
     elif [ "$SESSION_HOST" = sway ]; then
-        "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "org.tockwell.Tockwell" and .visible)
+        "${session_run[@]}" swaymsg -t get_tree | jq -r '.. | objects | select(.visible and (.app_id? == "org.tockwell.Tockwell" or .window_properties?.class? == "Tockwell"))
             | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.name)"'
     else
         local id x y w h
