@@ -50,7 +50,7 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", n
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 # "met" or how far over: ratio target
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN {if (r <= t) print "met"; else printf "%.0f%% over\n", (r / t - 1) * 100}'; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+. bench/figures.sh
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Opens a program's tray menu with a click on its icon and picks an entry with the keyboard.

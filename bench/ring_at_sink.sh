@@ -41,13 +41,7 @@ stop() {
 }
 trap 'set +e; stop; session_stop' EXIT
 
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-stats() { # label what: reads figures, prints "median, best, worst"
-    local sorted
-    sorted=$(sort -n)
-    printf '%-28s median %6.1f ms  best %6.1f  worst %6.1f  (%d %s)\n' "$1" \
-        "$(median <<<"$sorted")" "$(head -n 1 <<<"$sorted")" "$(tail -n 1 <<<"$sorted")" "$(wc -l <<<"$sorted")" "$2"
-}
+. bench/figures.sh
 
 echo "Calibrating the recorder with 20 clicks..."
 calibration=$("$probe" calibrate nullsink 20)

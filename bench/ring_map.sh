@@ -57,13 +57,7 @@ stop() {
 }
 trap 'set +e; stop; session_stop' EXIT
 
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-stats() { # label: reads figures, prints "median, best, worst"
-    local sorted
-    sorted=$(sort -n)
-    printf '%-28s median %6.1f ms  best %6.1f  worst %6.1f  (%d rings)\n' "$1" \
-        "$(median <<<"$sorted")" "$(head -n 1 <<<"$sorted")" "$(tail -n 1 <<<"$sorted")" "$(wc -l <<<"$sorted")"
-}
+. bench/figures.sh
 
 # Each line the command prints, behind the wall-clock moment it was read, in ms.
 stamped() { # command...
