@@ -25,7 +25,9 @@
 #include <wayland-client.h>
 
 #include "fake-input-client.h"
+#include "input_lines.h"
 
+static struct wl_display* display;
 static struct org_kde_kwin_fake_input* fake;
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
@@ -34,63 +36,39 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
         fake = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
 }
 
-static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
-    (void)data;
-    (void)registry;
-    (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {global, global_remove};
-
-static void pause_ms(long ms) {
-    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, NULL);
+static int run(const char* line) {
+    unsigned x = 0, y = 0, code = 0;
+    if (sscanf(line, "move %u %u", &x, &y) == 2) {
+        org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_int((int)x), wl_fixed_from_int((int)y));
+    } else if (sscanf(line, "click %u", &code) == 1) {
+        org_kde_kwin_fake_input_button(fake, code, WL_POINTER_BUTTON_STATE_PRESSED);
+        wl_display_roundtrip(display);
+        // A press and release in the same instant reads as no click to some toolkits.
+        input_pause_ms(50);
+        org_kde_kwin_fake_input_button(fake, code, WL_POINTER_BUTTON_STATE_RELEASED);
+    } else if (sscanf(line, "key %u", &code) == 1) {
+        org_kde_kwin_fake_input_keyboard_key(fake, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+        wl_display_roundtrip(display);
+        input_pause_ms(30);
+        org_kde_kwin_fake_input_keyboard_key(fake, code, WL_KEYBOARD_KEY_STATE_RELEASED);
+    } else {
+        return 0;
+    }
+    return 1;
 }
 
 int main(int argc, char** argv) {
     (void)argc;
-    struct wl_display* display = wl_display_connect(NULL);
-    if (!display) {
-        fprintf(stderr, "%s: no Wayland display\n", argv[0]);
+    display = input_connect(argv[0], global);
+    if (!display)
         return 1;
-    }
-    struct wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registry_listener, NULL);
-    wl_display_roundtrip(display);
     if (!fake) {
         fprintf(stderr, "%s: the compositor offers no fake input (version 4)\n", argv[0]);
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(fake, "tockwell tests", "drives the program under test");
     wl_display_roundtrip(display);
-
-    setvbuf(stdout, NULL, _IOLBF, 0);
-    char line[128];
-    while (fgets(line, sizeof line, stdin)) {
-        unsigned x = 0, y = 0, code = 0;
-        if (sscanf(line, "move %u %u", &x, &y) == 2) {
-            org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_int((int)x), wl_fixed_from_int((int)y));
-        } else if (sscanf(line, "click %u", &code) == 1) {
-            org_kde_kwin_fake_input_button(fake, code, WL_POINTER_BUTTON_STATE_PRESSED);
-            wl_display_roundtrip(display);
-            // A press and release in the same instant reads as no click to some toolkits.
-            pause_ms(50);
-            org_kde_kwin_fake_input_button(fake, code, WL_POINTER_BUTTON_STATE_RELEASED);
-        } else if (sscanf(line, "key %u", &code) == 1) {
-            org_kde_kwin_fake_input_keyboard_key(fake, code, WL_KEYBOARD_KEY_STATE_PRESSED);
-            wl_display_roundtrip(display);
-            pause_ms(30);
-            org_kde_kwin_fake_input_keyboard_key(fake, code, WL_KEYBOARD_KEY_STATE_RELEASED);
-        } else {
-            printf("unknown %s", line);
-            continue;
-        }
-        if (wl_display_roundtrip(display) < 0) {
-            fprintf(stderr, "%s: the compositor went away\n", argv[0]);
-            return 1;
-        }
-        printf("done %s", line);
-    }
+    const int status = input_serve(argv[0], display, run);
     wl_display_disconnect(display);
-    return 0;
+    return status;
 }

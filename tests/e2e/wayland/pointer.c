@@ -21,10 +21,14 @@
 #include <time.h>
 #include <wayland-client.h>
 
+#include "input_lines.h"
 #include "virtual-pointer-client.h"
 
+static struct wl_display* display;
 static struct zwlr_virtual_pointer_manager_v1* manager;
 static struct wl_seat* seat;
+static struct zwlr_virtual_pointer_v1* pointer;
+static unsigned width, height;
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     (void)data;
@@ -35,23 +39,29 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
         seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
 }
 
-static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
-    (void)data;
-    (void)registry;
-    (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {global, global_remove};
-
 static uint32_t now_ms(void) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (uint32_t)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-static void pause_ms(long ms) {
-    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, NULL);
+static int run(const char* line) {
+    unsigned x = 0, y = 0, button = 0;
+    if (sscanf(line, "move %u %u", &x, &y) == 2 && x < width && y < height) {
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, width, height);
+        zwlr_virtual_pointer_v1_frame(pointer);
+    } else if (sscanf(line, "click %u", &button) == 1) {
+        zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+        // A press and release in the same instant reads as no click to some toolkits.
+        input_pause_ms(50);
+        zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+    } else {
+        return 0;
+    }
+    return 1;
 }
 
 int main(int argc, char** argv) {
@@ -59,51 +69,22 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s WIDTH HEIGHT\n", argv[0]);
         return 2;
     }
-    unsigned width = 0, height = 0;
     if (sscanf(argv[1], "%u", &width) != 1 || sscanf(argv[2], "%u", &height) != 1 || !width || !height) {
         fprintf(stderr, "%s: WIDTH and HEIGHT are positive numbers\n", argv[0]);
         return 2;
     }
-    struct wl_display* display = wl_display_connect(NULL);
-    if (!display) {
-        fprintf(stderr, "%s: no Wayland display\n", argv[0]);
+    display = input_connect(argv[0], global);
+    if (!display)
         return 1;
-    }
-    struct wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registry_listener, NULL);
-    wl_display_roundtrip(display);
     if (!manager) {
         fprintf(stderr, "%s: the compositor offers no virtual pointers\n", argv[0]);
         return 1;
     }
-    struct zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+    pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
     wl_display_roundtrip(display);
-
-    setvbuf(stdout, NULL, _IOLBF, 0);
-    char line[128];
-    while (fgets(line, sizeof line, stdin)) {
-        unsigned x = 0, y = 0, button = 0;
-        if (sscanf(line, "move %u %u", &x, &y) == 2 && x < width && y < height) {
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, width, height);
-            zwlr_virtual_pointer_v1_frame(pointer);
-        } else if (sscanf(line, "click %u", &button) == 1) {
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_PRESSED);
-            zwlr_virtual_pointer_v1_frame(pointer);
-            wl_display_roundtrip(display);
-            // A press and release in the same instant reads as no click to some toolkits.
-            pause_ms(50);
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_RELEASED);
-            zwlr_virtual_pointer_v1_frame(pointer);
-        } else {
-            printf("unknown %s", line);
-            continue;
-        }
-        if (wl_display_roundtrip(display) < 0) {
-            fprintf(stderr, "%s: the compositor went away\n", argv[0]);
-            return 1;
-        }
-        printf("done %s", line);
-    }
+    const int status = input_serve(argv[0], display, run);
+    if (status != 0)
+        return status;
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
