@@ -25,23 +25,31 @@ constexpr int activationGraceMs = 500;
 // nothing of a hidden or covered window sends no word of its frame.
 constexpr int shownBoundMs = 250;
 
-// Waits on Wayland for the compositor's word that it drew the window's first
+// Waits for the desktop's word that a window just shown is on the screen.
+// On Wayland that is the compositor's word that it drew the window's first
 // frame: the frame callback, which Qt turns into the update asked after the
-// first paint. Lives as long as the window, unless it is done first.
+// first paint. On X11 it is the expose that follows the window manager's
+// mapping of the window: the window is then on the screen, and what the
+// program sends next (a notification the desktop's shell draws) can no
+// longer come before the mapping in the shell's queue; Qt sends the map
+// request only when its event loop next flushes, while a D-Bus call leaves at
+// once. Lives as long as the window, unless it is done first.
 class FrameWait : public QObject {
 public:
-    FrameWait(QWindow* window, std::function<void()> then) : QObject(window), window(window), then(std::move(then)) {
+    enum class Until { exposed, frameDrawn };
+    FrameWait(QWindow* window, Until until, std::function<void()> then)
+        : QObject(window), window(window), until(until), then(std::move(then)) {
         window->installEventFilter(this);
         QTimer::singleShot(shownBoundMs, this, [this] { done(); });
         if (window->isExposed())
-            askFrame();
+            onExposed();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window) {
             if (event->type() == QEvent::Expose && window->isExposed())
-                askFrame();
+                onExposed();
             else if (event->type() == QEvent::UpdateRequest && asked)
                 QTimer::singleShot(0, this, [this] { done(); }); // after the window's own handling
         }
@@ -49,6 +57,12 @@ protected:
     }
 
 private:
+    void onExposed() {
+        if (until == Until::frameDrawn)
+            askFrame();
+        else
+            QTimer::singleShot(0, this, [this] { done(); }); // after the expose's own paint
+    }
     void askFrame() {
         // Asked once the expose's paint has been committed, the update waits
         // for that frame's callback.
@@ -67,6 +81,7 @@ private:
     }
 
     QWindow* window;
+    Until until;
     std::function<void()> then;
     bool asked = false;
 };
@@ -122,12 +137,13 @@ void QtDesktop::prepareWindow(QWidget* window) {
 
 void QtDesktop::afterShown(QWidget* window, std::function<void()> then) {
     QWindow* handle = window->windowHandle();
-    // Elsewhere a window is on the screen about as soon as it is shown.
-    if (handle == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        then();
-        return;
-    }
-    new FrameWait(handle, std::move(then));
+    const QString platformName = QGuiApplication::platformName();
+    if (handle != nullptr && platformName.startsWith(QLatin1String("wayland")))
+        new FrameWait(handle, FrameWait::Until::frameDrawn, std::move(then));
+    else if (handle != nullptr && platformName == QLatin1String("xcb"))
+        new FrameWait(handle, FrameWait::Until::exposed, std::move(then));
+    else
+        then(); // elsewhere a window is on the screen about as soon as it is shown
 }
 
 void QtDesktop::setQuitOnLastWindowClosed(bool quit) {
