@@ -28,6 +28,11 @@ if [ -n "${session_run[*]}" ]; then
     cp "$probe" "$SESSION_DIR/shown_probe"
     probe=$SESSION_DIR/shown_probe
 fi
+if [ "$display" = sway ]; then
+    # Where the session's user can read it.
+    cp "$e2e_root/tests/e2e/wayland/lsan.supp" "$SESSION_DIR/lsan.supp"
+    LSAN_OPTIONS+=:suppressions=$SESSION_DIR/lsan.supp
+fi
 for run in 1 2 3; do
     said=$("${session_run[@]}" "$probe" 2>"$e2e_dir/stderr.txt")
     status=$?
