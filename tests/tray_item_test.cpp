@@ -101,20 +101,36 @@ TEST_F(TrayItem, ShowsWhatTraysRead) {
 }
 
 // The alarm check puts up the same picture every second; only a new one
-// makes the tray fetch the pixels again.
+// makes the tray fetch the pixels again. The attention picture is the
+// picture itself, and is told anew with it: a tray that keeps the one it
+// fetched earlier (LXQt's) would otherwise show an old picture while the
+// alarm rings, whether or not it is ringing when the picture changes.
 TEST_F(TrayItem, TellsTheTrayOfEachNewPictureOnce) {
-    DBusSignalLog log;
-    ASSERT_TRUE(log.listen(tray, item->serviceName(), QStringLiteral("/StatusNotifierItem"), itemInterface,
-                           QStringLiteral("NewIcon")));
-    const platform::StatusImage red = filled(platform::StatusImage::Kind::Red, Qt::red);
-    item->setImage(red);
-    item->setImage(red);
-    ASSERT_TRUE(QTest::qWaitFor([&log] { return log.count(QStringLiteral("NewIcon")) >= 1; }, waitMs));
-    QTest::qWait(100);
-    EXPECT_EQ(log.count(QStringLiteral("NewIcon")), 1);
-    const auto pixmaps = demarshal<QList<IconPixmap>>(read(QStringLiteral("IconPixmap")));
-    ASSERT_FALSE(pixmaps.isEmpty());
-    EXPECT_EQ(platform::dbus::imageOf(pixmaps.constFirst()).pixel(4, 4), QColor(Qt::red).rgba());
+    for (bool ringing : {false, true}) {
+        SCOPED_TRACE(ringing);
+        item->setAttention(ringing);
+        for (const QString& signal : {QStringLiteral("NewIcon"), QStringLiteral("NewAttentionIcon")}) {
+            SCOPED_TRACE(signal.toStdString());
+            DBusSignalLog log;
+            ASSERT_TRUE(
+                log.listen(tray, item->serviceName(), QStringLiteral("/StatusNotifierItem"), itemInterface, signal));
+            const QColor colour = ringing ? Qt::red : Qt::blue;
+            const platform::StatusImage picture = filled(
+                ringing ? platform::StatusImage::Kind::BlackRinging : platform::StatusImage::Kind::Orange, colour);
+            item->setImage(picture);
+            item->setImage(picture);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(signal) >= 1; }, waitMs));
+            QTest::qWait(100);
+            EXPECT_EQ(log.count(signal), 1);
+            for (const QString& property : {QStringLiteral("IconPixmap"), QStringLiteral("AttentionIconPixmap")}) {
+                const auto pixmaps = demarshal<QList<IconPixmap>>(read(property));
+                ASSERT_FALSE(pixmaps.isEmpty());
+                EXPECT_EQ(platform::dbus::imageOf(pixmaps.constFirst()).pixel(4, 4), colour.rgba());
+            }
+            // The next picture is a new one again.
+            item->setImage(filled(platform::StatusImage::Kind::Green, Qt::green));
+        }
+    }
 }
 
 // The tool tip's description tells the state, which the icon tells only by colour.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The program in the tray of a real desktop, one desktop per run:
 #   xfce    XFCE's panel under Xvfb: a StatusNotifierItem tray (it takes XEmbed icons too)
+#   lxqt    LXQt's panel and openbox under Xvfb: a StatusNotifierItem tray that
+#           asks the program to open its own menu on a left click
 #   sway    sway on a headless output with waybar: a StatusNotifierItem tray, Wayland only
 #   sway-x11  the same, with the programs on sway's X server (Xwayland)
 #   trayer  trayer under Xvfb: the plain XEmbed tray, with a session bus that has no watcher
@@ -19,11 +21,11 @@
 # program writes nothing to its error output all the while (Qt's warnings
 # would go there).
 #
-#   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|sway|sway-x11|trayer FULLSCREEN_PROGRAM
+#   bash tests/e2e/desktop_host.sh PROGRAM ARTIFACT_DIR xfce|lxqt|sway|sway-x11|trayer FULLSCREEN_PROGRAM
 . "$(dirname "$0")/lib/harness.sh"
 e2e_setup "$@"
 
-host=${3:?the desktop: xfce, sway, sway-x11 or trayer}
+host=${3:?the desktop: xfce, lxqt, sway, sway-x11 or trayer}
 fullscreen_program=${4:?the full-screen program}
 e2e_case=desktop_$host
 if [ "$host" = sway-x11 ]; then
@@ -33,6 +35,7 @@ fi
 e2e_require dunst dunstctl dbus-monitor dbus-send
 case $host in
 xfce) e2e_require xfce4-panel xfwm4 gdbus ;;
+lxqt) e2e_require lxqt-panel openbox gdbus ;;
 sway) e2e_require sway waybar grim jq gdbus wayland-scanner gcc setpriv ;;
 trayer) ;;
 *) e2e_fail "no desktop called $host" ;;
@@ -100,7 +103,7 @@ done < <(session_windows)
 
 # ---- "Start alarm clock!" arms the alarm.
 e2e_log "picking \"Start alarm clock!\""
-if [ "$host" = trayer ]; then
+if [ "$host" = trayer ] || [ "$host" = lxqt ]; then
     # The program's own menu has the keyboard; Down skips the disabled status line.
     xdotool key --delay 40 Down Down Return
 else
@@ -109,6 +112,9 @@ else
     session_click $((mx + mw / 2)) "${lines[2]}"
 fi
 e2e_until 5 e2e_tray_menu_closed || e2e_fail "the menu stayed open after the pick"
+# The pointer off the icon: a panel that highlights the icon under it (LXQt's)
+# would show another picture once it restarts.
+[ "$host" = lxqt ] && xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
 armed() { [ "$(e2e_icon_picture "$icon_rect")" != "$idle_picture" ]; }
 e2e_until 5 armed || e2e_fail "the icon did not change: the alarm did not switch on"
 e2e_log "the icon shows the alarm on"

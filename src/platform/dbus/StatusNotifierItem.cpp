@@ -140,8 +140,11 @@ void StatusNotifierItem::setImage(const StatusImage& image) {
     picture = image.picture;
     pixmaps.reset();
     Q_EMIT NewIcon();
-    if (attention)
-        Q_EMIT NewAttentionIcon();
+    // The attention picture is the picture itself. A tray that keeps the one
+    // it fetched before (LXQt's fetches it when the item appears) would show
+    // that old picture once the ring asks for attention, so it is told anew
+    // whether or not the alarm rings now.
+    Q_EMIT NewAttentionIcon();
 }
 
 QString StatusNotifierItem::status() const {

@@ -208,7 +208,8 @@ e2e_switch_on() {
 # the exported menu, whose background is the only white on these desktops.
 # Prints "x y width height".
 e2e_tray_menu_rect() {
-    [ "$SESSION_HOST" = trayer ] && {
+    # The program's own menu, where the tray asks it to open it.
+    [ "$SESSION_HOST" = trayer ] || [ "$SESSION_HOST" = lxqt ] && {
         window_geometry_of e2e_menu_window
         return
     }

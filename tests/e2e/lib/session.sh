@@ -7,6 +7,8 @@
 #                     unless SESSION_BUS=1 (a bus without a StatusNotifierWatcher)
 #   xfce              Xvfb, xfwm4 and XFCE's panel with its tray, which shows
 #                     StatusNotifierItems (and XEmbed icons); a session bus
+#   lxqt              Xvfb, openbox and LXQt's panel with its StatusNotifierItem
+#                     tray, which asks the program to open its own menu; a session bus
 #   sway              sway on a headless output and waybar's tray, which shows
 #                     StatusNotifierItems only; Wayland clients; a session bus.
 #                     sway refuses to run as root: then every client of the
@@ -22,7 +24,7 @@
 # dbus-bin for its record) on the bus.
 #
 # Needs: xvfb xauth trayer xdotool x11-utils imagemagick pulseaudio pulseaudio-utils;
-# for xfce: xfce4-panel xfwm4 xfconf dbus libglib2.0-bin; for sway: sway waybar grim
+# for xfce: xfce4-panel xfwm4 xfconf dbus libglib2.0-bin; for lxqt: lxqt-panel openbox; for sway: sway waybar grim
 # jq dbus libglib2.0-bin libwayland-dev gcc (the pointer is built from source);
 # python3 to look at X selections; xfce4-settings and dbus-daemon for a clipboard manager.
 
@@ -64,6 +66,16 @@ session_start() {
         session_xfce_setup
         session_spawn xfwm4 xfwm4 --compositor=off
         e2e_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "xfwm4 did not start" >&2; return 1; }
+        ;;
+    lxqt)
+        session_x11 || return 1
+        session_bus || return 1
+        export XDG_CURRENT_DESKTOP=LXQt
+        # One panel along the top with only the StatusNotifierItem tray, at its right end.
+        mkdir -p "$XDG_CONFIG_HOME/lxqt"
+        cp "$e2e_lib/../lxqt/panel.conf" "$XDG_CONFIG_HOME/lxqt/"
+        session_spawn openbox openbox
+        e2e_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start" >&2; return 1; }
         ;;
     sway)
         session_sway || return 1
@@ -158,6 +170,11 @@ session_tray_start() {
         session_spawn xfce4-panel xfce4-panel
         session_tray_pid=$!
         e2e_until 15 session_sni_host || { echo "XFCE's tray did not start" >&2; return 1; }
+        ;;
+    lxqt)
+        session_spawn lxqt-panel lxqt-panel
+        session_tray_pid=$!
+        e2e_until 15 session_sni_host || { echo "LXQt's panel did not start" >&2; return 1; }
         ;;
     sway)
         session_spawn waybar waybar
