@@ -125,7 +125,9 @@ expect_line '^ *link \| Send feedback\.\.\. \| .*act=Press' "the feedback link"
 expect_line '^ *image \| Tockwell web site \| .*act=Press' "the picture"
 e2e_log "pressing the feedback link over AT-SPI"
 "${probe[@]}" press Tockwell "Send feedback..." || e2e_fail "the feedback link could not be pressed over AT-SPI"
-if ldd "$e2e_program" 2>/dev/null | grep -q 'libasan\.so'; then
+# grep reads all of ldd's lines: with -q it would stop at the first match,
+# and ldd, cut off mid-write, would fail the pipeline (pipefail).
+if ldd "$e2e_program" 2>/dev/null | grep 'libasan\.so' >/dev/null; then
     # The stand-in the program starts inherits the sanitizer runtime and
     # libfaketime preloaded, and an uninstrumented process with both hangs
     # before main: the address it is handed is checked in the plain build.

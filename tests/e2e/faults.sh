@@ -82,7 +82,9 @@ peak_mb() { awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$e2e_pid/status"; 
 expect_small() {
     local limit=100 mb
     # Instrumented builds carry their own shadow memory.
-    ldd "$e2e_program" | grep -q libasan && limit=150
+    # All of ldd's lines are read: grep -q would stop at the first match and
+    # fail the pipeline (pipefail) when ldd is cut off mid-write.
+    ldd "$e2e_program" | grep libasan >/dev/null && limit=150
     mb=$(peak_mb)
     e2e_log "the program's peak memory: $mb MB"
     ((mb < limit)) || e2e_fail "the program took $mb MB (not under $limit MB)"
